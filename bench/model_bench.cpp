@@ -1,0 +1,48 @@
+// Model benchmarks. The 20 dependent square-root passes of the supply line
+// are the irreducible work of a tick; the rest of the tick should add little.
+#include <memory>
+
+#include <benchmark/benchmark.h>
+
+#include "sim/headless_panel.h"
+#include "sim/supply_line.h"
+#include "sim/tick.h"
+
+namespace tarnwick {
+namespace {
+
+void BM_SolveSupplyLine(benchmark::State& state) {
+  SimulationState s{};
+  s.ValveCv = 11.25f;
+  for (auto _ : state) {
+    SolveSupplyLine(s);
+    benchmark::DoNotOptimize(s.PumpPressure);
+  }
+}
+BENCHMARK(BM_SolveSupplyLine);
+
+// A whole tick in AUTO on the headless panel and pictures, with the loop
+// busy: set point away from the level, so the MV slider moves.
+void BM_RunTick(benchmark::State& state) {
+  auto sim = std::make_unique<SimulationState>();
+  HeadlessPanel panel(*sim);
+  HeadlessCanvas trend(kTrendPictureWidth, kTrendPictureHeight), pump(197, 125), valve(141, 125);
+  const Pictures pictures{trend, pump, valve};
+  InitialiseSimulation(*sim, panel, pictures);
+  panel.ChangeSlider(kOutletSlider, 500);
+  panel.ChangeTuning(TuningSlider::HScroll2, 100);
+  panel.ClickAutoButton();
+  long tick = 0;
+  for (auto _ : state) {
+    // A set point step every 200 ticks keeps the controller working.
+    if (++tick % 200 == 0) {
+      panel.ChangeSlider(kSetPointSlider, static_cast<std::int16_t>(tick / 200 % 2 ? 300 : 700));
+    }
+    RunTick(*sim, panel, pictures);
+    benchmark::DoNotOptimize(sim->ValveDemand);
+  }
+}
+BENCHMARK(BM_RunTick);
+
+}  // namespace
+}  // namespace tarnwick

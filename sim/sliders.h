@@ -1,0 +1,34 @@
+// Ranges, steps and start positions of the six sliders. The vertical
+// faceplate sliders run 0 at the bottom to 1000 at the top.
+#pragma once
+
+#include <cstdint>
+
+#include "sim/operator_panel.h"
+
+namespace tarnwick {
+
+struct SliderSpec {
+  std::int16_t low;          // position at the left / bottom
+  std::int16_t high;         // position at the right / top
+  std::int16_t smallChange;  // arrow step
+  std::int16_t largeChange;  // page step
+  std::int16_t start;        // position when the window opens
+};
+
+constexpr SliderSpec kGainSlider{0, 100, 1, 10, 20};           // HScroll1: Gain 0..10
+constexpr SliderSpec kIntegralSlider{0, 500, 1, 10, 500};      // HScroll2: 0.1..49.9 s, 500 "Off"
+constexpr SliderSpec kDerivativeSlider{0, 100, 1, 10, 0};      // HScroll3: 0..10 s
+constexpr SliderSpec kFaceplateSliders[3] = {
+    {0, 1000, 1, 25, 0},    // VScroll1(0): outlet valve, the load
+    {0, 1000, 1, 25, 0},    // VScroll1(1): manual output
+    {0, 1000, 1, 25, 500},  // VScroll1(2): set point
+};
+
+constexpr const SliderSpec& TuningSpec(TuningSlider slider) {
+  return slider == TuningSlider::HScroll1   ? kGainSlider
+         : slider == TuningSlider::HScroll2 ? kIntegralSlider
+                                            : kDerivativeSlider;
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,76 @@
+// A headless panel that also records every display call as a short text
+// ("Text3=0.25", "FillBar Label9/Label7 0.25", "MoveSlider 1 20"), so tests
+// can assert what a tick or a handler showed, and in which order.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "sim/headless_panel.h"
+#include "sim/number_text.h"
+
+namespace tarnwick::testing {
+
+inline const char* ReadoutName(Readout r) {
+  static const char* const kNames[] = {
+      "Text3",   "Text9",   "Text10",  "Text11", "Text13", "Text20", "Text12",
+      "Text5",   "Text2(2)", "Text16", "Text15", "Text17", "Text18", "Text19",
+      "Text2(1)", "Text1(1)", "Text2(0)", "Text1(0)", "Text6", "Text7", "Text8"};
+  return kNames[static_cast<int>(r)];
+}
+
+inline const char* BarName(BarLabel b) {
+  static const char* const kNames[] = {"Label9", "Label7", "Label3(1)", "Label6(1)", "Label3(0)",
+                                       "Label6(0)"};
+  return kNames[static_cast<int>(b)];
+}
+
+class RecordingPanel : public HeadlessPanel {
+ public:
+  using HeadlessPanel::HeadlessPanel;
+
+  std::vector<std::string> calls;
+
+  // The recorded calls' names only ("Text3", "FillBar Label9", "Overflow"...).
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const std::string& call : calls) names.push_back(call.substr(0, call.find_first_of("= ")));
+    return names;
+  }
+  std::string Last(const std::string& prefix) const {
+    for (auto it = calls.rbegin(); it != calls.rend(); ++it) {
+      if (it->rfind(prefix, 0) == 0) return *it;
+    }
+    return {};
+  }
+
+  void ShowNumber(Readout box, float value) override {
+    calls.push_back(std::string(ReadoutName(box)) + "=" + NumberText(value));
+  }
+  void ShowNumber(Readout box, double value) override {
+    calls.push_back(std::string(ReadoutName(box)) + "=" + NumberText(value));
+  }
+  void ShowText(Readout box, const char* text) override {
+    calls.push_back(std::string(ReadoutName(box)) + "=" + text);
+  }
+  void ShowFillBar(BarLabel bar, BarLabel background, float percent) override {
+    calls.push_back(std::string("FillBar ") + BarName(bar) + "/" + BarName(background) + " " +
+                    NumberText(percent));
+  }
+  void ShowSliderPointer(std::int16_t index, float percent) override {
+    calls.push_back("Pointer " + std::to_string(index) + " " + NumberText(percent));
+  }
+  void ShowTankBar(float level) override { calls.push_back("TankBar " + NumberText(level)); }
+  void ShowOverflow(bool overflowing, bool phase) override {
+    calls.push_back(std::string("Overflow ") + (overflowing ? (phase ? "A" : "B") : "off"));
+  }
+  void ShowMode(bool autoMode) override {
+    calls.push_back(std::string("Mode ") + (autoMode ? "AUTO" : "MANUAL"));
+  }
+  void MoveSlider(std::int16_t index, std::int16_t position) override {
+    calls.push_back("MoveSlider " + std::to_string(index) + " " + std::to_string(position));
+    HeadlessPanel::MoveSlider(index, position);
+  }
+};
+
+}  // namespace tarnwick::testing

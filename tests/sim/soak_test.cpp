@@ -1,0 +1,98 @@
+// A long seeded run of random operator actions with the between-tick
+// invariants checked after every tick (floating-point traps are on), and a
+// check that a tick allocates nothing.
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "sim/sliders.h"
+#include "sim/headless_panel.h"
+#include "sim/tick.h"
+
+namespace {
+std::atomic<long> g_allocations{0};
+}  // namespace
+
+// Counts every allocation of this test program.
+void* operator new(std::size_t size) {
+  ++g_allocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace tarnwick {
+namespace {
+
+// The invariants that hold between two ticks; an empty string when they do.
+std::string CheckInvariants(const SimulationState& s) {
+  auto within = [](double v, double low, double high) { return v >= low && v <= high; };
+  if (!within(s.TankLevel, 0, 100)) return "TankLevel " + std::to_string(s.TankLevel);
+  if (!within(s.ValveDemand, 0, 100)) return "ValveDemand " + std::to_string(s.ValveDemand);
+  if (!within(s.LagStage1, 0, 100)) return "LagStage1 " + std::to_string(s.LagStage1);
+  if (!within(s.ValvePosition, 0, 100)) return "ValvePosition " + std::to_string(s.ValvePosition);
+  if (!(s.ValveCv >= 0.1)) return "ValveCv " + std::to_string(s.ValveCv);
+  if (!within(s.PumpPressure, 0.01, 199)) return "PumpPressure " + std::to_string(s.PumpPressure);
+  if (!within(s.SupplyFlow, 0.1, 100)) return "SupplyFlow " + std::to_string(s.SupplyFlow);
+  if (s.PrevIntegral != s.IntegralTerm) return "PrevIntegral differs from IntegralTerm";
+  if (s.PrevFilteredPv != s.FilteredPv) return "PrevFilteredPv differs from FilteredPv";
+  if (s.OverflowFlow != 0 && s.TankLevel != 100) return "overflow below the top";
+  return {};
+}
+
+// One random operator action, weighted towards the sliders.
+void RandomAction(std::mt19937_64& random, HeadlessPanel& panel) {
+  const int what = std::uniform_int_distribution<int>(0, 9)(random);
+  const auto index = static_cast<std::int16_t>(std::uniform_int_distribution<int>(0, 2)(random));
+  auto position = [&](int high) {
+    return static_cast<std::int16_t>(std::uniform_int_distribution<int>(0, high)(random));
+  };
+  switch (what) {
+    case 0: case 1: panel.ChangeSlider(index, position(1000)); break;
+    case 2: panel.DragSlider(index, position(1000)); break;
+    case 3: panel.ReleaseSlider(index); break;
+    case 4: panel.ChangeTuning(TuningSlider::HScroll1, position(100)); break;
+    case 5: panel.ChangeTuning(TuningSlider::HScroll2, position(500)); break;
+    case 6: panel.ChangeTuning(TuningSlider::HScroll3, position(100)); break;
+    case 7: panel.ClickAutoButton(); break;
+    case 8: panel.ClickManualButton(); break;
+    default: break;
+  }
+}
+
+TEST(Soak, MillionTicksOfRandomOperatorActions) {
+  auto state = std::make_unique<SimulationState>();
+  HeadlessPanel panel(*state);
+  HeadlessCanvas trend(kTrendPictureWidth, kTrendPictureHeight), pump(197, 125), valve(141, 125);
+  const Pictures pictures{trend, pump, valve};
+  InitialiseSimulation(*state, panel, pictures);
+  std::mt19937_64 random(20261212);
+  for (long tick = 1; tick <= 1'000'000; ++tick) {
+    // Bursts of activity with quiet stretches, so that the plant also settles.
+    const long phase = tick % 20000;
+    if (phase < 4000 && random() % 4 == 0) RandomAction(random, panel);
+    RunTick(*state, panel, pictures);
+    const std::string broken = CheckInvariants(*state);
+    ASSERT_TRUE(broken.empty()) << "tick " << tick << ": " << broken;
+  }
+}
+
+TEST(RunTick, AllocatesNothing) {
+  auto state = std::make_unique<SimulationState>();
+  HeadlessPanel panel(*state);
+  HeadlessCanvas trend(kTrendPictureWidth, kTrendPictureHeight), pump(197, 125), valve(141, 125);
+  const Pictures pictures{trend, pump, valve};
+  InitialiseSimulation(*state, panel, pictures);
+  panel.ClickAutoButton();
+  panel.ChangeSlider(kSetPointSlider, 800);
+  const long before = g_allocations.load();
+  for (int tick = 0; tick < 2000; ++tick) RunTick(*state, panel, pictures);
+  EXPECT_EQ(g_allocations.load() - before, 0);
+}
+
+}  // namespace
+}  // namespace tarnwick

@@ -1,0 +1,143 @@
+// Scenario parser. Strict: every line is checked before any tick runs, so a
+// bad file produces one clear message and no output.
+#include "scenario.h"
+
+#include <charconv>
+#include <limits>
+#include <sstream>
+
+namespace tarnwick::trace {
+namespace {
+
+struct EventSyntax {
+  const char* name;
+  EventKind kind;
+  int arguments;       // after the event name
+  std::int16_t high;   // largest position (0 when the event takes none)
+  bool indexed;        // first argument is a VScroll1 member 0..2
+};
+
+constexpr EventSyntax kEvents[] = {
+    {"slider", EventKind::Slider, 2, 1000, true},
+    {"drag", EventKind::Drag, 2, 1000, true},
+    {"release", EventKind::Release, 1, 0, true},
+    {"gain", EventKind::Gain, 1, 100, false},
+    {"integral", EventKind::Integral, 1, 500, false},
+    {"derivative", EventKind::Derivative, 1, 100, false},
+    {"auto", EventKind::Auto, 0, 0, false},
+    {"manual", EventKind::Manual, 0, 0, false},
+};
+
+std::vector<std::string> SplitFields(const std::string& line) {
+  std::vector<std::string> fields;
+  std::istringstream stream(line);
+  std::string field;
+  while (stream >> field) fields.push_back(field);
+  return fields;
+}
+
+}  // namespace
+
+std::string ParseInteger(const std::string& text, std::int64_t low, std::int64_t high,
+                         std::int64_t& value) {
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  // from_chars takes a minus but no plus sign.
+  if (end - begin > 1 && *begin == '+' && begin[1] >= '0' && begin[1] <= '9') ++begin;
+  std::int64_t parsed = 0;
+  auto [ptr, ec] = std::from_chars(begin, end, parsed);
+  if (ec == std::errc::invalid_argument || ptr != end) return "\"" + text + "\" is not an integer";
+  if (ec == std::errc::result_out_of_range || parsed < low || parsed > high) {
+    return text + " is out of range " + std::to_string(low) + ".." + std::to_string(high);
+  }
+  value = parsed;
+  return {};
+}
+
+bool ParseScenario(std::istream& in, Scenario& scenario, ParseError& error) {
+  constexpr std::int64_t kMaxTick = std::numeric_limits<std::int64_t>::max();
+  std::string line;
+  int number = 0;
+  std::int64_t lastTick = 1;
+  bool dragging[3] = {};
+  auto fail = [&](std::string message) {
+    error = {number, std::move(message)};
+    return false;
+  };
+  while (std::getline(in, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::vector<std::string> fields = SplitFields(line);
+    if (fields.empty() || fields[0][0] == '#') continue;
+
+    if (fields[0] == "ticks") {
+      if (fields.size() != 2) return fail("\"ticks\" takes one argument, the tick count");
+      if (scenario.ticks) return fail("the tick count is given twice");
+      std::int64_t count = 0;
+      if (auto message = ParseInteger(fields[1], 0, kMaxTick, count); !message.empty()) {
+        return fail("tick count " + message);
+      }
+      scenario.ticks = count;
+      continue;
+    }
+
+    ScenarioEvent event{};
+    if (auto message = ParseInteger(fields[0], 1, kMaxTick, event.tick); !message.empty()) {
+      return fail("tick " + message);
+    }
+    if (event.tick < lastTick) {
+      return fail("tick " + fields[0] + " comes before tick " + std::to_string(lastTick) +
+                  " of an earlier line");
+    }
+    if (fields.size() < 2) return fail("event missing after tick " + fields[0]);
+
+    const EventSyntax* syntax = nullptr;
+    for (const EventSyntax& candidate : kEvents) {
+      if (fields[1] == candidate.name) syntax = &candidate;
+    }
+    if (!syntax) {
+      return fail("unknown event \"" + fields[1] +
+                  "\" (slider, drag, release, gain, integral, derivative, auto, manual)");
+    }
+    const int given = static_cast<int>(fields.size()) - 2;
+    if (given != syntax->arguments) {
+      return fail("\"" + fields[1] + "\" takes " + std::to_string(syntax->arguments) +
+                  (syntax->arguments == 1 ? " argument" : " arguments") + ", got " +
+                  std::to_string(given));
+    }
+    event.kind = syntax->kind;
+    std::size_t next = 2;
+    if (syntax->indexed) {
+      std::int64_t index = 0;
+      if (auto message = ParseInteger(fields[next++], 0, 2, index); !message.empty()) {
+        return fail("slider index " + message);
+      }
+      event.index = static_cast<std::int16_t>(index);
+    }
+    if (syntax->high > 0) {
+      std::int64_t position = 0;
+      if (auto message = ParseInteger(fields[next], 0, syntax->high, position); !message.empty()) {
+        return fail("position " + message);
+      }
+      event.position = static_cast<std::int16_t>(position);
+    }
+
+    // Drags are checked here too, so that the run itself cannot go wrong.
+    if (event.kind == EventKind::Drag) dragging[event.index] = true;
+    if (event.kind == EventKind::Release) {
+      if (!dragging[event.index]) {
+        return fail("release of slider " + fields[2] + ", which is not being dragged");
+      }
+      dragging[event.index] = false;
+    }
+    if (event.kind == EventKind::Slider && dragging[event.index]) {
+      return fail("slider " + fields[2] + " is being dragged; release it first");
+    }
+
+    lastTick = event.tick;
+    scenario.events.push_back(event);
+  }
+  return true;
+}
+
+}  // namespace tarnwick::trace
