@@ -8,7 +8,7 @@
 namespace tarnwick {
 
 // A fixed vector drawing that a canvas can show stretched over its whole
-// inner area (the chart backgrounds). Defined by the charts.
+// inner area (the chart backgrounds); see charts/background_drawing.h.
 struct BackgroundDrawing;
 
 class Canvas {
