@@ -43,6 +43,11 @@ enum class BarLabel : std::uint8_t {
   Label3_0,  // outlet valve stem bar
   Label6_0,  // its box
 };
+constexpr int kBarLabelCount = 6;
+
+// The window's name of a readout ("Text2(1)") or bar label ("Label3(0)").
+const char* ControlName(Readout readout);
+const char* ControlName(BarLabel bar);
 
 // The three horizontal tuning sliders.
 enum class TuningSlider : std::uint8_t { HScroll1, HScroll2, HScroll3 };

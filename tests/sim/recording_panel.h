@@ -11,19 +11,8 @@
 
 namespace tarnwick::testing {
 
-inline const char* ReadoutName(Readout r) {
-  static const char* const kNames[] = {
-      "Text3",   "Text9",   "Text10",  "Text11", "Text13", "Text20", "Text12",
-      "Text5",   "Text2(2)", "Text16", "Text15", "Text17", "Text18", "Text19",
-      "Text2(1)", "Text1(1)", "Text2(0)", "Text1(0)", "Text6", "Text7", "Text8"};
-  return kNames[static_cast<int>(r)];
-}
-
-inline const char* BarName(BarLabel b) {
-  static const char* const kNames[] = {"Label9", "Label7", "Label3(1)", "Label6(1)", "Label3(0)",
-                                       "Label6(0)"};
-  return kNames[static_cast<int>(b)];
-}
+inline const char* ReadoutName(Readout r) { return ControlName(r); }
+inline const char* BarName(BarLabel b) { return ControlName(b); }
 
 class RecordingPanel : public HeadlessPanel {
  public:

@@ -1,0 +1,264 @@
+// The main window on the offscreen platform: layout, indicators, operator
+// input through real widget events, stacking and click routing.
+#include "ui/form1.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QSet>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "ui/toolkit/twips.h"
+
+extern bool g_fontFound;
+
+namespace tarnwick::ui {
+namespace {
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form = std::make_unique<Form1>();
+    form->showDescriptionWindow = [this] { ++descriptionRequests; };
+    form->Load();
+    form->Timer1().stop();  // the tests tick by hand
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  }
+
+  SimulationState& s() { return form->State(); }
+  QString Text(const char* name) {
+    auto* box = qobject_cast<QLineEdit*>(form->Widget(name));
+    return box ? box->text() : QStringLiteral("<none>");
+  }
+  QColor PixelAt(int x, int y) { return form->Window()->grab().toImage().pixelColor(x, y); }
+
+  // Thumb centre of a scroll bar, in its own pixels.
+  static QPoint Thumb(ScrollBar* bar) {
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar).center();
+  }
+  static void Mouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+    QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+  }
+  static void PressThumb(ScrollBar* bar) { Mouse(bar, QEvent::MouseButtonPress, Thumb(bar), Qt::LeftButton); }
+  static void DragThumbBy(ScrollBar* bar, QPoint from, int dy) {
+    Mouse(bar, QEvent::MouseMove, from + QPoint(0, dy), Qt::LeftButton);
+  }
+  static void Release(ScrollBar* bar, QPoint at) { Mouse(bar, QEvent::MouseButtonRelease, at, Qt::NoButton); }
+
+  std::unique_ptr<Form1> form;
+  int descriptionRequests = 0;
+};
+
+TEST_F(WindowTest, EveryElementOnceInItsContainerAtItsPlace) {
+  EXPECT_TRUE(g_fontFound) << "Liberation Sans (fonts-liberation2) is missing";
+  EXPECT_EQ(form->windowTitle(), "TARNWICK DEMONSTRATION");
+  EXPECT_EQ(form->Window()->size(), QSize(992, 734));
+  QSet<QString> seen;
+  for (const ElementSpec& row : Form1Layout()) {
+    const QString name = QString::fromLatin1(row.name);
+    EXPECT_FALSE(seen.contains(name)) << row.name << " twice";
+    seen.insert(name);
+    Surface* container = form->Container(row.container ? QString::fromLatin1(row.container) : QString());
+    ASSERT_NE(container, nullptr) << row.name;
+    if (row.kind >= ElementKind::Label) {
+      const DrawnElement* element = form->Drawn(name);
+      ASSERT_NE(element, nullptr) << row.name;
+      bool inContainer = false;
+      for (const auto& drawn : container->Drawn()) inContainer |= drawn.get() == element;
+      EXPECT_TRUE(inContainer) << row.name;
+      EXPECT_EQ(element->visible, !(row.flags & kHidden)) << row.name;
+    } else {
+      QWidget* widget = form->Widget(name);
+      ASSERT_NE(widget, nullptr) << row.name;
+      EXPECT_EQ(widget->parentWidget(), container) << row.name;
+      EXPECT_EQ(widget->geometry(), TwipsRect(row.left, row.top, row.width, row.height)) << row.name;
+    }
+  }
+  EXPECT_EQ(seen.size(), 210);
+  EXPECT_EQ(form->Widget("Text6")->toolTip(), "Enter the Gain for the Proportional Term");
+}
+
+TEST_F(WindowTest, ResizingMovesNothing) {
+  const QRect before = form->Widget("Picture1")->geometry();
+  form->resize(1200, 900);
+  EXPECT_EQ(form->Window()->geometry(), QRect(0, 0, 992, 734));
+  EXPECT_EQ(form->Widget("Picture1")->geometry(), before);
+}
+
+TEST_F(WindowTest, IndicatorsAfterTheFirstTick) {
+  EXPECT_EQ(Text("Text16"), "Text16");  // start-up texts until the first tick
+  EXPECT_EQ(form->Drawn("Label15")->height, 3495);
+  form->Tick();
+  EXPECT_EQ(Text("Text3"), "0");
+  EXPECT_EQ(Text("Text10"), "0.1");
+  EXPECT_EQ(Text("Text12"), "0.1");
+  EXPECT_EQ(Text("Text2(2)"), "50");
+  EXPECT_EQ(Text("Text18"), "-100");
+  EXPECT_EQ(Text("Text19"), "0");  // the D term is -0
+  EXPECT_EQ(Text("Text2(0)"), "Text2");  // only a faceplate change draws the outlet side
+  const DrawnElement& tank = *form->Drawn("Label15");
+  EXPECT_DOUBLE_EQ(tank.height, 0.0025f * 3495.0 / 100);
+  EXPECT_DOUBLE_EQ(tank.top + tank.height, 3855);
+  const DrawnElement& pv = *form->Drawn("Label9");
+  EXPECT_EQ(pv.height, 0);
+  EXPECT_EQ(pv.top, 1935);
+  const DrawnElement& sp = *form->Drawn("Label8(2)");
+  EXPECT_DOUBLE_EQ(sp.height, 1175 * 50 / 100.0);
+  EXPECT_DOUBLE_EQ(sp.top + sp.height, 1895);
+  for (const char* line : {"Line84", "Line85", "Line86", "Line87", "Line88"}) {
+    EXPECT_FALSE(form->Drawn(line)->visible) << line;
+  }
+}
+
+TEST_F(WindowTest, OverflowLinesAlternate) {
+  s().TankLevel = 100;  // a full tank with the outlet shut overflows with the leakage
+  std::vector<std::vector<bool>> shown;
+  for (int tick = 0; tick < 3; ++tick) {
+    form->Tick();
+    std::vector<bool> row;
+    for (const char* line : {"Line84", "Line85", "Line86", "Line87", "Line88"}) {
+      row.push_back(form->Drawn(line)->visible);
+    }
+    shown.push_back(row);
+  }
+  EXPECT_EQ(shown[0], (std::vector<bool>{true, false, false, true, true}));
+  EXPECT_EQ(shown[1], (std::vector<bool>{true, true, true, false, false}));
+  EXPECT_EQ(shown[2], shown[0]);
+  EXPECT_GT(form->Drawn("Label15")->height, 3495);  // above the full mark within the tick
+  EXPECT_EQ(Text("Text5"), "100");
+}
+
+TEST_F(WindowTest, ModeButtonsAndSwitchBlades) {
+  QTest::mouseClick(form->Widget("Command1"), Qt::LeftButton);
+  EXPECT_TRUE(s().AutoMode);
+  EXPECT_EQ(Text("Text4"), "AUTO");
+  auto* box = qobject_cast<QLineEdit*>(form->Widget("Text4"));
+  EXPECT_EQ(box->palette().color(QPalette::Base), QColor(192, 192, 0));
+  EXPECT_EQ(box->palette().color(QPalette::Text), QColor(0, 0, 0));
+  EXPECT_TRUE(form->Drawn("Line27")->visible);
+  EXPECT_FALSE(form->Drawn("Line26")->visible);
+  QTest::mouseClick(form->Widget("Command2"), Qt::LeftButton);
+  EXPECT_FALSE(s().AutoMode);
+  EXPECT_EQ(Text("Text4"), "MANUAL");
+  EXPECT_EQ(box->palette().color(QPalette::Base), QColor(0, 0, 255));
+  EXPECT_FALSE(form->Drawn("Line27")->visible);
+  EXPECT_TRUE(form->Drawn("Line26")->visible);
+}
+
+TEST_F(WindowTest, ArrowsPagesAndKeysOnTheSliders) {
+  ScrollBar* sp = form->Slider("VScroll1(2)");
+  QTest::mouseClick(sp, Qt::LeftButton, {}, QPoint(sp->width() / 2, 3));  // up arrow
+  EXPECT_EQ(sp->Position(), 501);
+  EXPECT_EQ(s().SetPoint, 50.1f);
+  QTest::mouseClick(sp, Qt::LeftButton, {}, QPoint(sp->width() / 2, sp->height() - 3));  // down arrow
+  EXPECT_EQ(sp->Position(), 500);
+  const QPoint thumb = Thumb(sp);
+  QTest::mouseClick(sp, Qt::LeftButton, {}, QPoint(thumb.x(), thumb.y() - 20));  // page up
+  EXPECT_EQ(sp->Position(), 525);
+  ScrollBar* gain = form->Slider("HScroll1");
+  gain->setFocus();
+  QTest::keyClick(gain, Qt::Key_Right);
+  EXPECT_EQ(s().Gain, 2.1f);
+  EXPECT_EQ(Text("Text6"), "2.1");
+  ScrollBar* integral = form->Slider("HScroll2");
+  integral->setFocus();
+  QTest::keyClick(integral, Qt::Key_Left);
+  EXPECT_EQ(s().IntegralTime, 49.9f);
+  QTest::keyClick(integral, Qt::Key_Right);
+  EXPECT_EQ(Text("Text7"), "Off");
+}
+
+TEST_F(WindowTest, DragsTakeEffectAtTheTickOrAtTheRelease) {
+  form->Tick();
+  ScrollBar* sp = form->Slider("VScroll1(2)");
+  ScrollBar* outlet = form->Slider("VScroll1(0)");
+  const QPoint spThumb = Thumb(sp), outletThumb = Thumb(outlet);
+  PressThumb(sp);
+  DragThumbBy(sp, spThumb, -30);
+  PressThumb(outlet);
+  DragThumbBy(outlet, outletThumb, -30);
+  EXPECT_GT(sp->Position(), 500);
+  EXPECT_EQ(s().SetPoint, 50);  // no change handling during a drag
+  form->Tick();
+  EXPECT_EQ(s().SetPoint, sp->Position() / 10.0f);  // the tick reads the thumb
+  EXPECT_EQ(s().OutletValvePosition, 0);             // the outlet waits for its release
+  Release(outlet, outletThumb + QPoint(0, -30));
+  EXPECT_EQ(s().OutletValvePosition, outlet->Position() / 10.0f);
+  EXPECT_GT(s().OutletValvePosition, 0);
+  Release(sp, spThumb + QPoint(0, -30));
+}
+
+TEST_F(WindowTest, MvDragInAutoDoesNotFightTheController) {
+  form->Slider("HScroll1")->SetPosition(100);  // gain 10: the output stays far above 100
+  QTest::mouseClick(form->Widget("Command1"), Qt::LeftButton);
+  form->Tick();
+  ScrollBar* mv = form->Slider("VScroll1(1)");
+  ASSERT_EQ(mv->Position(), 1000);
+  const QPoint thumb = Thumb(mv);
+  PressThumb(mv);
+  DragThumbBy(mv, thumb, 40);
+  const std::int16_t held = mv->Position();
+  ASSERT_LT(held, 1000);
+  form->Tick();  // the controller wants 1000 again; the thumb stays with the operator
+  EXPECT_EQ(mv->Position(), held);
+  EXPECT_EQ(s().ValveDemand, 100);  // the demand stays the controller's
+  Release(mv, thumb + QPoint(0, 40));
+  EXPECT_EQ(s().ValveDemand, 100);
+  form->Tick();
+  EXPECT_EQ(mv->Position(), 1000);  // the next tick puts the slider back
+}
+
+TEST_F(WindowTest, TypingIntoAReadoutChangesNothing) {
+  auto* gainBox = qobject_cast<QLineEdit*>(form->Widget("Text6"));
+  gainBox->setFocus();
+  QTest::keyClicks(gainBox, "9");
+  EXPECT_EQ(s().Gain, 2);
+  EXPECT_EQ(form->Slider("HScroll1")->Position(), 20);
+}
+
+TEST_F(WindowTest, StackingAndClickRouting) {
+  form->Tick();
+  // Line34 (red, y = 224 px) runs under the lag box Text22 (x 384..457).
+  EXPECT_NE(PixelAt(450, 224), QColor(255, 0, 0));
+  EXPECT_EQ(PixelAt(520, 224), QColor(255, 0, 0));
+  // A caption label swallows the click; a pipe drawn on the window passes it on.
+  QTest::mouseClick(form->Window(), Qt::LeftButton, {}, QPoint(2100 / 15 + 10, 5160 / 15 + 8));
+  EXPECT_EQ(descriptionRequests, 0);
+  QTest::mouseClick(form->Window(), Qt::LeftButton, {}, QPoint(700, 6240 / 15));  // Line70
+  EXPECT_EQ(descriptionRequests, 1);
+  QTest::mouseClick(form->Widget("Frame5"), Qt::LeftButton, {}, QPoint(50, 50));  // the tank
+  EXPECT_EQ(descriptionRequests, 1);
+  QTest::mouseClick(form->Widget("Command3"), Qt::LeftButton);
+  EXPECT_EQ(descriptionRequests, 2);
+}
+
+TEST(HighDpi, WindowScalesWithTheDeviceRatio) {
+  Form1 form;
+  form.Load();
+  form.Timer1().stop();
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  const qreal ratio = form.devicePixelRatioF();
+  if (ratio < 2) GTEST_SKIP() << "run with QT_SCALE_FACTOR=2";
+  const QImage grab = form.Window()->grab().toImage();
+  EXPECT_EQ(grab.size(), QSize(992 * 2, 734 * 2));
+  // The trend picture's buffer holds device pixels, so its lines stay sharp.
+  EXPECT_EQ(form.Picture("Picture1")->Image().size(), QSize(461 * 2, 205 * 2));
+}
+
+}  // namespace
+}  // namespace tarnwick::ui

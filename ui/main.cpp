@@ -1,0 +1,30 @@
+// Tarnwick: the PID level control demonstration.
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+
+#include "ui/app_setup.h"
+#include "ui/form1.h"
+
+int main(int argc, char** argv) {
+  const bool haveDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") ||
+                           std::getenv("QT_QPA_PLATFORM");
+  if (!haveDisplay) {
+    std::fprintf(stderr,
+                 "tarnwick: no display (DISPLAY is not set); without a screen run it as: "
+                 "xvfb-run -a %s\n",
+                 argv[0]);
+    return 1;
+  }
+  tarnwick::ui::PrepareEnvironment();
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Tarnwick"));
+  if (!tarnwick::ui::ConfigureApplication(app)) {
+    std::fprintf(stderr, "tarnwick: the font Liberation Sans was not found (Debian package "
+                         "fonts-liberation2); texts will not fit their places\n");
+  }
+  tarnwick::ui::Form1 form;
+  form.Load();
+  form.show();
+  return app.exec();
+}

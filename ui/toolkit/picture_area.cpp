@@ -1,0 +1,183 @@
+// Picture areas on a persistent image buffer.
+#include "ui/toolkit/picture_area.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QWindow>
+
+#include "charts/background_drawing.h"
+#include "ui/toolkit/twips.h"
+
+namespace tarnwick::ui {
+
+PictureArea::PictureArea(QWidget* parent, Colour background, bool border)
+    : QFrame(parent), background_(background) {
+  if (border) {
+    setFrameStyle(QFrame::WinPanel | QFrame::Sunken);  // 2 px sunken edge
+  } else {
+    setFrameStyle(QFrame::NoFrame);
+  }
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  pen_.setWidth(1);
+  pen_.setCapStyle(Qt::FlatCap);
+}
+
+PictureArea::~PictureArea() { Flush(); }
+
+void PictureArea::EnsureBuffer() {
+  const qreal ratio = devicePixelRatioF();
+  const QSize device = (QSizeF(contentsRect().size()) * ratio).toSize();
+  if (!buffer_.isNull() && buffer_.size() == device && buffer_.devicePixelRatio() == ratio) return;
+  Flush();
+  QImage fresh(device, QImage::Format_RGB32);
+  fresh.setDevicePixelRatio(ratio);
+  fresh.fill(ToQColor(background_));
+  if (!buffer_.isNull()) {
+    QPainter copy(&fresh);
+    copy.drawImage(0, 0, buffer_);
+  }
+  buffer_ = fresh;
+}
+
+QPainter& PictureArea::Painter() {
+  if (!painter_) {
+    EnsureBuffer();
+    painter_ = std::make_unique<QPainter>(&buffer_);
+    painter_->setRenderHint(QPainter::Antialiasing, antialiasing_);
+    painter_->setClipRect(QRect(QPoint(0, 0), contentsRect().size()));
+  }
+  return *painter_;
+}
+
+void PictureArea::Flush() {
+  if (painter_) {
+    painter_->end();
+    painter_.reset();
+  }
+}
+
+const QImage& PictureArea::Image() {
+  Flush();
+  EnsureBuffer();
+  return buffer_;
+}
+
+void PictureArea::Paint(const std::function<void(QPainter&, QSizeF)>& paint) {
+  QPainter& painter = Painter();
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  paint(painter, QSizeF(contentsRect().size()));
+  painter.restore();
+  update();
+}
+
+void PictureArea::Clear() {
+  Flush();
+  EnsureBuffer();
+  buffer_.fill(ToQColor(background_));
+  update();
+}
+
+void PictureArea::SetLineWidth(int pixels) { pen_.setWidth(pixels); }
+
+void PictureArea::DrawLine(float x1, float y1, float x2, float y2, Colour colour) {
+  QPainter& painter = Painter();
+  pen_.setColor(ToQColor(colour));
+  painter.setPen(pen_);
+  painter.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+  update();
+}
+
+void PictureArea::SetBackground(const BackgroundDrawing& drawing) {
+  Flush();
+  EnsureBuffer();
+  if (cachedDrawing_ != &drawing || cachedBackground_.size() != buffer_.size()) {
+    cachedBackground_ =
+        RenderBackground(drawing, contentsRect().size(), devicePixelRatioF(), background_);
+    cachedDrawing_ = &drawing;
+  }
+  buffer_ = cachedBackground_;  // implicitly shared until the next line is drawn
+  buffer_.detach();
+  update();
+}
+
+void PictureArea::paintEvent(QPaintEvent* event) {
+  QFrame::paintEvent(event);  // the border
+  Flush();
+  EnsureBuffer();
+  QPainter painter(this);
+  painter.drawImage(contentsRect().topLeft(), buffer_);
+}
+
+void PictureArea::resizeEvent(QResizeEvent* event) {
+  QFrame::resizeEvent(event);
+  EnsureBuffer();
+}
+
+void PictureArea::mousePressEvent(QMouseEvent* event) {
+  event->accept();
+  pressed_ = event->button() == Qt::LeftButton;
+}
+
+void PictureArea::mouseReleaseEvent(QMouseEvent* event) {
+  event->accept();
+  const bool wasPressed = pressed_;
+  pressed_ = false;
+  if (wasPressed && event->button() == Qt::LeftButton &&
+      rect().contains(event->position().toPoint())) {
+    emit clicked();
+  }
+}
+
+QImage RenderBackground(const BackgroundDrawing& drawing, QSize logicalSize,
+                        qreal devicePixelRatio, Colour background) {
+  QImage image((QSizeF(logicalSize) * devicePixelRatio).toSize(), QImage::Format_RGB32);
+  image.setDevicePixelRatio(devicePixelRatio);
+  image.fill(ToQColor(background));
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setRenderHint(QPainter::TextAntialiasing, true);
+  const double sx = logicalSize.width() / static_cast<double>(drawing.gridWidth);
+  const double sy = logicalSize.height() / static_cast<double>(drawing.gridHeight);
+  auto map = [&](float x, float y) { return QPointF(x * sx, y * sy); };
+  for (const DrawingItem& item : drawing.items) {
+    const QColor colour = ToQColor(item.colour);
+    switch (item.kind) {
+      case DrawingItemKind::Panel:
+        painter.fillRect(QRectF(map(item.x1, item.y1), map(item.x2, item.y2)), colour);
+        break;
+      case DrawingItemKind::Line: {
+        QPen pen(colour, 0);  // cosmetic: one device pixel at any scale
+        painter.setPen(pen);
+        painter.drawLine(map(item.x1, item.y1), map(item.x2, item.y2));
+        break;
+      }
+      case DrawingItemKind::Text: {
+        QFont font(QStringLiteral("Liberation Sans"));
+        font.setPixelSize(std::max(1, static_cast<int>(std::lround(item.emHeight * sy))));
+        font.setBold(item.bold);
+        painter.setFont(font);
+        painter.setPen(colour);
+        const int align = Qt::AlignVCenter | (item.align == TextAlign::Left    ? Qt::AlignLeft
+                                              : item.align == TextAlign::Right ? Qt::AlignRight
+                                                                               : Qt::AlignHCenter);
+        const QRectF cell(map(item.x1, item.y1), map(item.x2, item.y2));
+        if (!item.upward) {
+          painter.drawText(cell, align | Qt::TextDontClip, QString::fromUtf8(item.text));
+        } else {
+          // Reads upward from the cell's bottom-left corner.
+          painter.save();
+          painter.translate(cell.left(), cell.bottom());
+          painter.rotate(-90);
+          painter.drawText(QRectF(0, 0, cell.height(), cell.width()), align | Qt::TextDontClip,
+                           QString::fromUtf8(item.text));
+          painter.restore();
+        }
+        break;
+      }
+    }
+  }
+  return image;
+}
+
+}  // namespace tarnwick::ui

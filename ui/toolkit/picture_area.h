@@ -1,0 +1,68 @@
+// A picture area: a persistent image buffer the trend and the charts draw
+// on (it survives the window being covered), a single sunken border, and a
+// click signal. Implements the Canvas of the core.
+#pragma once
+
+#include <QFrame>
+#include <QImage>
+#include <QPainter>
+#include <functional>
+#include <memory>
+
+#include "sim/canvas.h"
+
+namespace tarnwick::ui {
+
+class PictureArea : public QFrame, public Canvas {
+  Q_OBJECT
+ public:
+  PictureArea(QWidget* parent, Colour background, bool border);
+  ~PictureArea() override;
+
+  // Canvas, in pixels of the inner area.
+  double InnerWidth() const override { return contentsRect().width(); }
+  double InnerHeight() const override { return contentsRect().height(); }
+  void Clear() override;
+  void SetLineWidth(int pixels) override;
+  void DrawLine(float x1, float y1, float x2, float y2, Colour colour) override;
+  void SetBackground(const BackgroundDrawing& drawing) override;
+
+  // Antialiasing of the lines drawn through the canvas (off by default).
+  void SetAntialiasing(bool on) { antialiasing_ = on; }
+  // The persistent image, device pixels (for tests and benchmarks).
+  const QImage& Image();
+  // Paints on the persistent image with a painter of its own (the banner).
+  void Paint(const std::function<void(QPainter&, QSizeF innerSize)>& paint);
+  // Completes pending drawing (the painter stays open between lines).
+  void Flush();
+
+ signals:
+  void clicked();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  QPainter& Painter();
+  void EnsureBuffer();
+
+  Colour background_;
+  QImage buffer_;
+  std::unique_ptr<QPainter> painter_;
+  QPen pen_;
+  bool antialiasing_ = false;
+  bool pressed_ = false;
+  // The last background rendered, kept for its size: a redraw copies it.
+  const BackgroundDrawing* cachedDrawing_ = nullptr;
+  QImage cachedBackground_;
+};
+
+// Renders a background drawing stretched over an image of the given size in
+// device pixels: lines one device pixel wide, texts in Liberation Sans.
+QImage RenderBackground(const BackgroundDrawing& drawing, QSize logicalSize,
+                        qreal devicePixelRatio, Colour background);
+
+}  // namespace tarnwick::ui

@@ -1,0 +1,159 @@
+// Container painting and click routing.
+#include "ui/toolkit/surface.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <qdrawutil.h>
+
+#include "ui/toolkit/twips.h"
+
+namespace tarnwick::ui {
+
+namespace {
+
+int Px(double twips) { return static_cast<int>(std::lround(TwipsToPixels(twips))); }
+
+// A label's or shape's rectangle in whole pixels (edges rounded apart).
+QRect BoxPixels(const DrawnElement& e) {
+  const int x1 = Px(e.left), y1 = Px(e.top);
+  return QRect(x1, y1, Px(e.left + e.width) - x1, Px(e.top + e.height) - y1);
+}
+
+}  // namespace
+
+void PaintDrawn(QPainter& painter, const DrawnElement& e) {
+  if (!e.visible) return;
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  switch (e.kind) {
+    case DrawnKind::Label: {
+      const QRect box = BoxPixels(e);
+      if (box.isEmpty()) return;
+      painter.fillRect(box, ToQColor(e.background));
+      QRect textBox = box;
+      if (e.border) {
+        // Single sunken border: shadow above and left, light below and right.
+        qDrawShadeRect(&painter, box, QPalette(ToQColor(e.background)), true, 1, 0);
+        textBox = box.adjusted(1, 1, -1, -1);
+      }
+      if (!e.caption.isEmpty()) {
+        painter.save();
+        painter.setClipRect(textBox);
+        painter.setPen(ToQColor(e.colour));
+        const int align = Qt::AlignTop | Qt::TextWordWrap |
+                          (e.centred ? Qt::AlignHCenter : Qt::AlignLeft);
+        painter.drawText(textBox, align, e.caption);
+        painter.restore();
+      }
+      return;
+    }
+    case DrawnKind::Line: {
+      QPen pen(ToQColor(e.colour));
+      pen.setWidth(e.lineWidth);
+      pen.setCapStyle(e.lineWidth > 1 ? Qt::RoundCap : Qt::FlatCap);
+      pen.setJoinStyle(Qt::RoundJoin);
+      painter.setPen(pen);
+      painter.drawLine(QPointF(TwipsToPixels(e.left), TwipsToPixels(e.top)),
+                       QPointF(TwipsToPixels(e.width), TwipsToPixels(e.height)));
+      return;
+    }
+    case DrawnKind::Shape: {
+      QRect box = BoxPixels(e);
+      if (e.circle) {
+        const int side = std::min(box.width(), box.height());
+        box = QRect(box.x() + (box.width() - side) / 2, box.y() + (box.height() - side) / 2,
+                    side, side);
+      }
+      QPen pen(ToQColor(e.colour));
+      pen.setWidth(e.lineWidth);
+      pen.setJoinStyle(Qt::MiterJoin);
+      painter.setPen(pen);
+      painter.setBrush(Qt::NoBrush);
+      // The outline is centred on the boundary, or lies wholly inside it.
+      QRectF outline = QRectF(box).adjusted(0, 0, -1, -1);
+      if (e.insideOutline) {
+        const double inset = (e.lineWidth - 1) / 2.0;
+        outline = outline.adjusted(inset, inset, -inset, -inset);
+      }
+      if (e.circle) {
+        painter.drawEllipse(outline);
+      } else {
+        painter.drawRect(outline);
+      }
+      return;
+    }
+  }
+}
+
+Surface::Surface(QWidget* parent, Colour background, bool etchedBorder, ClickPolicy policy)
+    : QWidget(parent), background_(background), etchedBorder_(etchedBorder), policy_(policy) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAutoFillBackground(false);
+}
+
+DrawnElement& Surface::AddDrawn(const DrawnElement& element) {
+  drawn_.push_back(std::make_unique<DrawnElement>(element));
+  return *drawn_.back();
+}
+
+void Surface::SetStacking(const std::vector<QString>& topToBottom) {
+  auto rank = [&](const std::unique_ptr<DrawnElement>& e) {
+    const auto it = std::find(topToBottom.begin(), topToBottom.end(), e->name);
+    // Listed elements rank by their place; the unlisted lie beneath them.
+    return it == topToBottom.end() ? -1 : static_cast<int>(topToBottom.end() - it);
+  };
+  std::stable_sort(drawn_.begin(), drawn_.end(),
+                   [&](const auto& a, const auto& b) { return rank(a) < rank(b); });
+}
+
+QRect Surface::PixelBounds(const DrawnElement& e) const {
+  if (e.kind == DrawnKind::Line) {
+    const QRectF span = QRectF(QPointF(TwipsToPixels(e.left), TwipsToPixels(e.top)),
+                               QPointF(TwipsToPixels(e.width), TwipsToPixels(e.height)))
+                            .normalized();
+    const int grow = e.lineWidth + 2;
+    return span.toAlignedRect().adjusted(-grow, -grow, grow, grow);
+  }
+  return BoxPixels(e).adjusted(-e.lineWidth, -e.lineWidth, e.lineWidth, e.lineWidth);
+}
+
+void Surface::RepaintElement(const DrawnElement& element) { update(PixelBounds(element)); }
+
+const DrawnElement* Surface::DrawnAt(QPoint point) const {
+  // Lines and shapes take no clicks; only labels catch them.
+  for (auto it = drawn_.rbegin(); it != drawn_.rend(); ++it) {
+    const DrawnElement& e = **it;
+    if (e.visible && e.kind == DrawnKind::Label && BoxPixels(e).contains(point)) return &e;
+  }
+  return nullptr;
+}
+
+void Surface::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  painter.setClipRegion(event->region());
+  painter.fillRect(rect(), ToQColor(background_));
+  for (const auto& element : drawn_) PaintDrawn(painter, *element);
+  if (etchedBorder_) {
+    // The thin etched rectangle of a bordered frame.
+    qDrawShadeRect(&painter, rect(), QPalette(ToQColor(background_)), true, 1, 0);
+  }
+}
+
+void Surface::mousePressEvent(QMouseEvent* event) {
+  event->accept();
+  pressed_ = event->button() == Qt::LeftButton;
+}
+
+void Surface::mouseReleaseEvent(QMouseEvent* event) {
+  event->accept();
+  const bool wasPressed = pressed_;
+  pressed_ = false;
+  if (!wasPressed || event->button() != Qt::LeftButton) return;
+  if (policy_ != ClickPolicy::Surface || !rect().contains(event->position().toPoint())) return;
+  if (DrawnAt(event->position().toPoint())) return;  // a label swallows the click
+  emit clicked();
+}
+
+}  // namespace tarnwick::ui
