@@ -21,9 +21,11 @@ void BM_SolveSupplyLine(benchmark::State& state) {
 }
 BENCHMARK(BM_SolveSupplyLine);
 
-// A whole tick in AUTO on the headless panel and pictures, with the loop
-// busy: set point away from the level, so the MV slider moves.
-void BM_RunTick(benchmark::State& state) {
+// A tick in AUTO on the headless panel and pictures, with the loop busy:
+// set point away from the level, so the MV slider moves. `whole` includes the
+// trend and chart drawing (4000 segments to a canvas that draws nothing).
+template <bool whole>
+void Tick(benchmark::State& state) {
   auto sim = std::make_unique<SimulationState>();
   HeadlessPanel panel(*sim);
   HeadlessCanvas trend(kTrendPictureWidth, kTrendPictureHeight), pump(197, 125), valve(141, 125);
@@ -38,11 +40,19 @@ void BM_RunTick(benchmark::State& state) {
     if (++tick % 200 == 0) {
       panel.ChangeSlider(kSetPointSlider, static_cast<std::int16_t>(tick / 200 % 2 ? 300 : 700));
     }
-    RunTick(*sim, panel, pictures);
+    if constexpr (whole) {
+      RunTick(*sim, panel, pictures);
+    } else {
+      RunModelTick(*sim, panel, pictures);
+    }
     benchmark::DoNotOptimize(sim->ValveDemand);
   }
 }
+
+void BM_RunTick(benchmark::State& state) { Tick<true>(state); }
+void BM_ModelTick(benchmark::State& state) { Tick<false>(state); }
 BENCHMARK(BM_RunTick);
+BENCHMARK(BM_ModelTick);
 
 }  // namespace
 }  // namespace tarnwick

@@ -12,8 +12,12 @@ shift || true
 
 packages=(
   cmake ninja-build g++ pkgconf          # build
+  qt6-base-dev qt6-svg-dev libgl-dev     # the window (Qt 6 Widgets, the banner's SVG)
+  qt6-qpa-plugins libqt6svg6             # Qt's platform plugins (xcb, offscreen) at run time
+  fonts-liberation2                      # Liberation Sans, every text of the program
   libgtest-dev libgmock-dev              # tests
   libbenchmark-dev                       # benchmarks
+  xvfb xauth xdotool imagemagick         # end-to-end tests of the real window
 )
 
 missing=()

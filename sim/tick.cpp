@@ -2,11 +2,13 @@
 // them; the model steps live in supply_line, tank and controller.
 #include "sim/tick.h"
 
+#include "charts/operating_point_charts.h"
 #include "sim/controller.h"
 #include "sim/operator_handlers.h"
 #include "sim/supply_line.h"
 #include "sim/tank.h"
 #include "trend/trend_buffer.h"
+#include "trend/trend_display.h"
 
 namespace tarnwick {
 
@@ -27,7 +29,7 @@ void InitialiseSimulation(SimulationState& s, OperatorPanel& panel, Pictures pic
   InitialiseTrend(s, pictures.trend);                                                    // 10
 }
 
-TickResult RunTick(SimulationState& s, OperatorPanel& panel, Pictures pictures) {
+TickResult RunModelTick(SimulationState& s, OperatorPanel& panel, Pictures pictures) {
   // 1-3: the PV is the level the previous tick left.
   s.MeasuredValue = s.TankLevel;
   panel.ShowFillBar(BarLabel::Label9, BarLabel::Label7, s.MeasuredValue);
@@ -64,6 +66,15 @@ TickResult RunTick(SimulationState& s, OperatorPanel& panel, Pictures pictures) 
   WriteTickSamples(s, pictures.trend);
 
   return {tank.OutletFlow, tank.TankBarLevel};
+}
+
+TickResult RunTick(SimulationState& s, OperatorPanel& panel, Pictures pictures) {
+  const TickResult result = RunModelTick(s, panel, pictures);
+  // 26: the trend scrolls; 27: the working points on both charts.
+  RedrawTrend(s, pictures.trend);
+  DrawPumpChart(s, pictures.pumpChart);
+  DrawValveChart(s, pictures.valveChart);
+  return result;
 }
 
 }  // namespace tarnwick

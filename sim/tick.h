@@ -26,7 +26,11 @@ struct TickResult {
 // start positions, and the trend buffer.
 void InitialiseSimulation(SimulationState& s, OperatorPanel& panel, Pictures pictures);
 
-// One tick. Allocates nothing.
+// One tick: the model and its indicators, then the trend and the charts.
+// Allocates nothing.
 TickResult RunTick(SimulationState& s, OperatorPanel& panel, Pictures pictures);
+
+// The model part of the tick alone (everything up to the trend samples).
+TickResult RunModelTick(SimulationState& s, OperatorPanel& panel, Pictures pictures);
 
 }  // namespace tarnwick

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include "charts/operating_point_charts.h"
 #include "sim/number_text.h"
 #include "sim/operator_handlers.h"
 #include "sim/sliders.h"
@@ -183,12 +184,9 @@ void Form1::Wire() {
   connect(qobject_cast<QPushButton*>(widgets_.value("Command3")), &QPushButton::clicked, this,
           [this] { ShowDescription(); });
   connect(surface_, &Surface::clicked, this, [this] { ShowDescription(); });
-  connect(pumpChart_, &PictureArea::clicked, this, [this] {
-    if (drawPumpChart) drawPumpChart(*state_, *pumpChart_);
-  });
-  connect(valveChart_, &PictureArea::clicked, this, [this] {
-    if (drawValveChart) drawValveChart(*state_, *valveChart_);
-  });
+  // A click redraws a chart from the values the last tick drew.
+  connect(pumpChart_, &PictureArea::clicked, this, [this] { DrawPumpChart(*state_, *pumpChart_); });
+  connect(valveChart_, &PictureArea::clicked, this, [this] { DrawValveChart(*state_, *valveChart_); });
   connect(&timer_, &QTimer::timeout, this, [this] { Tick(); });
 }
 
@@ -198,11 +196,7 @@ void Form1::ShowDescription() {
 
 void Form1::Load() { InitialiseSimulation(*state_, *this, *pictures_); }
 
-void Form1::Tick() {
-  RunTick(*state_, *this, *pictures_);
-  if (drawPumpChart) drawPumpChart(*state_, *pumpChart_);
-  if (drawValveChart) drawValveChart(*state_, *valveChart_);
-}
+void Form1::Tick() { RunTick(*state_, *this, *pictures_); }
 
 void Form1::closeEvent(QCloseEvent* event) {
   timer_.stop();  // closing the window ends the simulation

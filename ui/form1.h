@@ -44,10 +44,8 @@ class Form1 : public QWidget, public OperatorPanel {
   PictureArea* Picture(const QString& name) const;
   QWidget* Window() const;  // the window surface, 992 x 734 pixels
 
-  // Seams for the description window and the charts, set by their owners.
+  // Opens the description window; set by the window's owner.
   std::function<void()> showDescriptionWindow;
-  std::function<void(SimulationState&, Canvas&)> drawPumpChart;
-  std::function<void(SimulationState&, Canvas&)> drawValveChart;
 
   // OperatorPanel on the controls.
   void ShowNumber(Readout box, float value) override;

@@ -102,7 +102,9 @@ bool RunTrace(const Scenario& scenario, std::int64_t ticks, std::FILE* out) {
     while (nextEvent < scenario.events.size() && scenario.events[nextEvent].tick == tick) {
       Apply(scenario.events[nextEvent++], panel);
     }
-    const TickResult result = RunTick(s, panel, pictures);
+    // The trend and the charts only draw and write nothing the rows show; the
+    // model part of the tick is what runs here, far faster than real time.
+    const TickResult result = RunModelTick(s, panel, pictures);
 
     csv.Integer(tick);
     csv.Separator(); csv.Value(s.MeasuredValue);
