@@ -246,6 +246,24 @@ TEST_F(WindowTest, StackingAndClickRouting) {
   EXPECT_EQ(descriptionRequests, 2);
 }
 
+TEST_F(WindowTest, ChartsShowTheRedCrosshairWhereTheStateSays) {
+  for (int tick = 0; tick < 3; ++tick) form->Tick();
+  PictureArea& pump = *form->Picture("Picture3");
+  const QImage image = pump.Image();
+  const double w = pump.InnerWidth(), h = pump.InnerHeight();
+  const int y = static_cast<int>(h * (3.5 / 34 + 0.74 * (1 - s().ChartPressure / 120.0)));
+  const int x = static_cast<int>(w * (8.0 / 53 + 0.8 * s().ChartFlow / 100));
+  auto redNear = [&](int px, int py, bool horizontal) {
+    for (int d = -1; d <= 1; ++d) {
+      const QPoint p = horizontal ? QPoint(px, py + d) : QPoint(px + d, py);
+      if (image.pixelColor(p) == QColor(255, 0, 0)) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(redNear(static_cast<int>(w / 2), y, true)) << "horizontal line at y " << y;
+  EXPECT_TRUE(redNear(x, static_cast<int>(h / 2), false)) << "vertical line at x " << x;
+}
+
 TEST(HighDpi, WindowScalesWithTheDeviceRatio) {
   Form1 form;
   form.Load();

@@ -20,6 +20,7 @@ PictureArea::PictureArea(QWidget* parent, Colour background, bool border)
   setAttribute(Qt::WA_OpaquePaintEvent);
   pen_.setWidth(1);
   pen_.setCapStyle(Qt::FlatCap);
+  pendingLines_.reserve(512);
 }
 
 PictureArea::~PictureArea() { Flush(); }
@@ -44,12 +45,14 @@ QPainter& PictureArea::Painter() {
     EnsureBuffer();
     painter_ = std::make_unique<QPainter>(&buffer_);
     painter_->setRenderHint(QPainter::Antialiasing, antialiasing_);
-    painter_->setClipRect(QRect(QPoint(0, 0), contentsRect().size()));
+    penChanged_ = true;
+    update();  // whatever is drawn until the next paint shows then
   }
   return *painter_;
 }
 
 void PictureArea::Flush() {
+  DrawPendingLines();
   if (painter_) {
     painter_->end();
     painter_.reset();
@@ -63,6 +66,7 @@ const QImage& PictureArea::Image() {
 }
 
 void PictureArea::Paint(const std::function<void(QPainter&, QSizeF)>& paint) {
+  DrawPendingLines();
   QPainter& painter = Painter();
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, true);
@@ -78,14 +82,31 @@ void PictureArea::Clear() {
   update();
 }
 
-void PictureArea::SetLineWidth(int pixels) { pen_.setWidth(pixels); }
+void PictureArea::SetLineWidth(int pixels) {
+  if (pen_.width() == pixels) return;
+  DrawPendingLines();
+  pen_.setWidth(pixels);
+  penChanged_ = true;
+}
 
 void PictureArea::DrawLine(float x1, float y1, float x2, float y2, Colour colour) {
-  QPainter& painter = Painter();
-  pen_.setColor(ToQColor(colour));
-  painter.setPen(pen_);
-  painter.drawLine(QPointF(x1, y1), QPointF(x2, y2));
-  update();
+  // A trend redraw is 4000 segments in ten colours: lines of one pen are
+  // collected and drawn together; the pen is set only when it changes.
+  QPainter& painter = Painter();  // a new painter starts with no pen of ours
+  if (penChanged_ || colour != penColour_) {
+    DrawPendingLines();
+    pen_.setColor(ToQColor(colour));
+    penColour_ = colour;
+    painter.setPen(pen_);
+    penChanged_ = false;
+  }
+  pendingLines_.emplace_back(QPointF(x1, y1), QPointF(x2, y2));
+}
+
+void PictureArea::DrawPendingLines() {
+  if (pendingLines_.empty()) return;
+  Painter().drawLines(pendingLines_.data(), static_cast<int>(pendingLines_.size()));
+  pendingLines_.clear();
 }
 
 void PictureArea::SetBackground(const BackgroundDrawing& drawing) {

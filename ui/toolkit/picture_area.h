@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "sim/canvas.h"
 
@@ -47,12 +48,16 @@ class PictureArea : public QFrame, public Canvas {
 
  private:
   QPainter& Painter();
+  void DrawPendingLines();
   void EnsureBuffer();
 
   Colour background_;
   QImage buffer_;
   std::unique_ptr<QPainter> painter_;
   QPen pen_;
+  Colour penColour_ = 0;
+  bool penChanged_ = true;  // the painter has not got pen_ yet
+  std::vector<QLineF> pendingLines_;  // drawn with pen_ at the next change or flush
   bool antialiasing_ = false;
   bool pressed_ = false;
   // The last background rendered, kept for its size: a redraw copies it.
