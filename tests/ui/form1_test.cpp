@@ -264,6 +264,56 @@ TEST_F(WindowTest, ChartsShowTheRedCrosshairWhereTheStateSays) {
   EXPECT_TRUE(redNear(x, static_cast<int>(h / 2), false)) << "vertical line at x " << x;
 }
 
+// True if the colour is found within one pixel of (x, y).
+bool ColourNear(const QImage& image, double x, double y, QColor colour) {
+  for (int dy = -1; dy <= 1; ++dy) {
+    for (int dx = -1; dx <= 1; ++dx) {
+      const QPoint p(static_cast<int>(x) + dx, static_cast<int>(y) + dy);
+      if (image.rect().contains(p) && image.pixelColor(p) == colour) return true;
+    }
+  }
+  return false;
+}
+
+TEST_F(WindowTest, TrendOnTheRealPicture) {
+  QTest::mouseClick(form->Widget("Command1"), Qt::LeftButton);
+  for (int tick = 0; tick < 30; ++tick) form->Tick();
+  PictureArea& trend = *form->Picture("Picture1");
+  const QImage image = trend.Image();
+  const int w = static_cast<int>(trend.InnerWidth()), h = static_cast<int>(trend.InnerHeight());
+  ASSERT_EQ(QSize(w, h), QSize(461, 205));
+  // The set point of 50 % lies one pixel above mid-height, y = H / 2 - 1, 2 px
+  // wide; the D term's olive pen (0 + 50) is drawn over one of its rows.
+  // Checked a little left of the edge, clear of the newest segments' jumps.
+  EXPECT_TRUE(ColourNear(image, w - 30, h / 2.0 - 1, QColor(255, 128, 0)));
+  EXPECT_TRUE(ColourNear(image, w - 30, h / 2.0 - 1, QColor(128, 128, 0)));
+  // Pen 0 (and the shut outlet valve's pen 9) along the bottom row.
+  EXPECT_EQ(image.pixelColor(w / 3, h - 1), QColor(128, 0, 0));
+  // The yellow grid: the top horizontal line, away from the pens.
+  EXPECT_EQ(image.pixelColor(w / 3 + 7, 0), QColor(255, 255, 0));
+}
+
+TEST_F(WindowTest, ChartCurvesPassTheirMappedPoints) {
+  form->Tick();
+  const struct {
+    const char* picture;
+    double x, y, gridWidth, gridHeight;
+    QColor colour;
+  } cases[] = {
+      {"Picture3", 199, 63, 423, 338, QColor(0, 0, 128)},   // pump, flow 40
+      {"Picture3", 368, 225, 423, 338, QColor(0, 0, 128)},  // pump, flow 90
+      {"Picture6", 139, 140, 246, 253, QColor(0, 0, 255)},  // valve, position 50
+      {"Picture6", 193, 73, 246, 253, QColor(0, 0, 255)},   // valve, position 80
+  };
+  for (const auto& c : cases) {
+    PictureArea& picture = *form->Picture(c.picture);
+    const QImage image = picture.Image();
+    EXPECT_TRUE(ColourNear(image, c.x * picture.InnerWidth() / c.gridWidth,
+                           c.y * picture.InnerHeight() / c.gridHeight, c.colour))
+        << c.picture << " " << c.x << "," << c.y;
+  }
+}
+
 TEST(HighDpi, WindowScalesWithTheDeviceRatio) {
   Form1 form;
   form.Load();
