@@ -18,6 +18,7 @@ packages=(
   libgtest-dev libgmock-dev              # tests
   libbenchmark-dev                       # benchmarks
   xvfb xauth xdotool imagemagick         # end-to-end tests of the real window
+  libx11-dev                             # the end-to-end tests' window closer
 )
 
 missing=()

@@ -5,6 +5,7 @@
 
 #include "ui/app_setup.h"
 #include "ui/form1.h"
+#include "ui/form2.h"
 
 int main(int argc, char** argv) {
   const bool haveDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") ||
@@ -24,7 +25,10 @@ int main(int argc, char** argv) {
                          "fonts-liberation2); texts will not fit their places\n");
   }
   tarnwick::ui::Form1 form;
+  form.showDescriptionWindow = tarnwick::ui::ShowDescriptionWindow;
   form.Load();
   form.show();
+  // The program ends when its last window closes: an open description
+  // window outlives the main window.
   return app.exec();
 }

@@ -2,20 +2,20 @@
 
 namespace tarnwick::ui {
 
-ScrollBar::ScrollBar(Qt::Orientation orientation, const SliderSpec& spec, QWidget* parent)
+ScrollBar::ScrollBar(Qt::Orientation orientation, const SliderSpec& range, QWidget* parent)
     : QScrollBar(orientation, parent), vertical_(orientation == Qt::Vertical) {
   if (vertical_) {
     // QScrollBar's inverted controls make up-arrow, up-key and wheel-up
     // decrease the value, which on -1000..0 raises the position.
-    setRange(-spec.high, -spec.low);
+    setRange(-range.high, -range.low);
   } else {
     // Right and left keys must raise and lower the position.
-    setRange(spec.low, spec.high);
+    setRange(range.low, range.high);
     setInvertedControls(false);
   }
-  setSingleStep(spec.smallChange);
-  setPageStep(spec.largeChange);
-  setValue(ToValue(spec.start));
+  setSingleStep(range.smallChange);
+  setPageStep(range.largeChange);
+  setValue(ToValue(range.start));
   // Change only at the end of a drag; sliderPosition() follows the thumb.
   setTracking(false);
   setFocusPolicy(Qt::StrongFocus);

@@ -19,7 +19,7 @@ namespace tarnwick::ui {
 class ScrollBar : public QScrollBar {
   Q_OBJECT
  public:
-  ScrollBar(Qt::Orientation orientation, const SliderSpec& spec, QWidget* parent);
+  ScrollBar(Qt::Orientation orientation, const SliderSpec& range, QWidget* parent);
 
   std::int16_t Position() const;
   // While the operator holds the thumb, the program leaves it there: the

@@ -1,0 +1,115 @@
+// The description window "TARNWICK DEMO FEATURES": a modeless, independent
+// window with an editable text of the model and its features, and a button
+// that closes it. Closing unloads it: the text and any edits go with it.
+#include "ui/form2.h"
+
+#include <QCloseEvent>
+#include <QPointer>
+
+#include "ui/toolkit/twips.h"
+
+namespace tarnwick::ui {
+
+namespace {
+
+constexpr Colour kForm2Background = Rgb(255, 255, 0);
+
+constexpr ElementSpec kForm2[] = {
+    {"Text1", ElementKind::TextBox, nullptr, 120, 120, 10575, 6855, kWindowText, kWindowWhite, 1,
+     kMultiLine, nullptr},
+    {"Command1", ElementKind::Button, nullptr, 4200, 7080, 2175, 375, kWindowText, kButtonFace, 1,
+     0, "CLOSE WINDOW"},
+};
+
+// The description, a line each; the window joins them with CR LF.
+constexpr const char* kDescriptionLines[] = {
+    "TARNWICK",
+    "",
+    "Demonstration of realistic simple non-linear control system.",
+    "",
+    "Best displayed on screen size 1024 x 768 or greater.",
+    "Memory requirement is modest at approximately 3Mb.",
+    "Due to the heavy graphical demand of moving trend display a fast PC is recomended ( > 1 GHz)",
+    "Discreet operating time slice is 250msec.  On faster machines this will run in real time, on slower machines there will be a noticeable update time.",
+    "",
+    "",
+    "FEATURES",
+    "User can adjust PID controller settings and Set Point.\"",
+    "User adjustable Manual Control output.",
+    "User adjustable System Load.",
+    "Model of tank being filled with liquid from a pump via a control valve.",
+    "Using typical characteristic of a fixed speed pump and typical control valve characteristic.",
+    "Valve has 0.3% leakage when \"Shut\".",
+    "Location of working points on pump curve and valve curve are illustrated.",
+    "Second order lag introduced into line to control valve to make performance more realistic.",
+    "Tank outlet flow can be altered by a second valve to demonstrate the application of different loads to the system.",
+    "Tank outlet flow is a function of pressure drop across the outlet valve.",
+    "Pressure drop across outlet valve is a function of tank level plus fixed head (350) down the outlet pipe.",
+    "When tank is empty the outlet flow is equal to the inlet flow.",
+    "When tank is full the tank overflows.",
+    "Controller is PID where derivative term only responds to measured variable, eliminating excesive action from Set Point step changes.",
+    "Gain adjustment 0 to 10,  Integral adjustment 0.1 to 49.9 secs plus \"Off\", derivative adjustment 0 to 10 secs.",
+    "Bumpless Transfer:",
+    "  when in Manual, Controller balances its output against valve demand by adjusting integral term initial condition.",
+    "When in Auto controller output is limited to 0 to 100%.",
+    "Anti-integral wind-up:",
+    "  when at limit further integral action is inhibited unless tendancy is to bring controller out of limit.",
+    "System performance is displayed on trend graph: Thin lines are controller internal values, thick lines are external (plant) values, pen colours match signal lines on plant diagram.",
+    "All trend values are 0 to 100% except some controller internal values which are -50 to +50%.",
+};
+
+QPointer<Form2> g_descriptionWindow;
+
+}  // namespace
+
+std::span<const ElementSpec> Form2Layout() { return kForm2; }
+
+QString DescriptionText() {
+  QString text;
+  bool first = true;
+  for (const char* line : kDescriptionLines) {
+    if (!first) text += QStringLiteral("\r\n");
+    first = false;
+    text += QString::fromLatin1(line);
+  }
+  return text;
+}
+
+Form2::Form2() : QWidget(nullptr) {
+  setWindowTitle(QStringLiteral("TARNWICK DEMO FEATURES"));
+  setAttribute(Qt::WA_DeleteOnClose);  // closing unloads the window
+  setAutoFillBackground(true);
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, ToQColor(kForm2Background));
+  setPalette(palette);
+  resize(TwipsRect(0, 0, kForm2ClientWidth, kForm2ClientHeight).size());
+
+  const ElementSpec& text = kForm2[0];
+  text_ = new MultiLineTextBox(this, text.colour, text.background, false);
+  text_->setObjectName(QString::fromLatin1(text.name));
+  text_->setGeometry(TwipsRect(text.left, text.top, text.width, text.height));
+  const ElementSpec& button = kForm2[1];
+  close_ = new QPushButton(QString::fromLatin1(button.text), this);
+  close_->setObjectName(QString::fromLatin1(button.name));
+  close_->setGeometry(TwipsRect(button.left, button.top, button.width, button.height));
+  connect(close_, &QPushButton::clicked, this, &QWidget::close);
+
+  // Keyboard order: the text first, with the focus, then the button.
+  setTabOrder(text_, close_);
+  LoadDescriptionText();
+  text_->setFocus();
+}
+
+void Form2::LoadDescriptionText() { text_->SetText(DescriptionText()); }
+
+void ShowDescriptionWindow() {
+  if (!g_descriptionWindow) g_descriptionWindow = new Form2();
+  Form2* window = g_descriptionWindow;
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
+
+Form2* DescriptionWindow() { return g_descriptionWindow; }
+
+}  // namespace tarnwick::ui
