@@ -97,13 +97,13 @@ void Form1::Build() {
         break;
       case ElementKind::TextBox:
         if (row.flags & kMultiLine) {
-          auto* box = new MultiLineTextBox(container, row.colour, row.background, row.flags & kCentred);
-          box->SetText(QString::fromLatin1(row.text));
-          widget = box;
+          auto* multi = new MultiLineTextBox(container, row.colour, row.background, row.flags & kCentred);
+          multi->SetText(QString::fromLatin1(row.text));
+          widget = multi;
         } else {
-          auto* box = new TextBox(container, row.colour, row.background, row.flags & kCentred);
-          box->Show(QLatin1StringView(row.text));
-          widget = box;
+          auto* single = new TextBox(container, row.colour, row.background, row.flags & kCentred);
+          single->Show(QLatin1StringView(row.text));
+          widget = single;
         }
         break;
       case ElementKind::Label:
@@ -196,7 +196,10 @@ void Form1::ShowDescription() {
 
 void Form1::Load() { InitialiseSimulation(*state_, *this, *pictures_); }
 
-void Form1::Tick() { RunTick(*state_, *this, *pictures_); }
+void Form1::Tick() {
+  RunTick(*state_, *this, *pictures_);
+  if (afterTick) afterTick();
+}
 
 void Form1::closeEvent(QCloseEvent* event) {
   timer_.stop();  // closing the window ends the simulation

@@ -46,6 +46,8 @@ class Form1 : public QWidget, public OperatorPanel {
 
   // Opens the description window; set by the window's owner.
   std::function<void()> showDescriptionWindow;
+  // Test seam: runs after every tick (the storm and overrun tests).
+  std::function<void()> afterTick;
 
   // OperatorPanel on the controls.
   void ShowNumber(Readout box, float value) override;

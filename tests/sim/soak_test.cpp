@@ -11,6 +11,7 @@
 #include "sim/sliders.h"
 #include "sim/headless_panel.h"
 #include "sim/tick.h"
+#include "tests/sim/invariants.h"
 
 namespace {
 std::atomic<long> g_allocations{0};
@@ -27,22 +28,6 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace tarnwick {
 namespace {
-
-// The invariants that hold between two ticks; an empty string when they do.
-std::string CheckInvariants(const SimulationState& s) {
-  auto within = [](double v, double low, double high) { return v >= low && v <= high; };
-  if (!within(s.TankLevel, 0, 100)) return "TankLevel " + std::to_string(s.TankLevel);
-  if (!within(s.ValveDemand, 0, 100)) return "ValveDemand " + std::to_string(s.ValveDemand);
-  if (!within(s.LagStage1, 0, 100)) return "LagStage1 " + std::to_string(s.LagStage1);
-  if (!within(s.ValvePosition, 0, 100)) return "ValvePosition " + std::to_string(s.ValvePosition);
-  if (!(s.ValveCv >= 0.1)) return "ValveCv " + std::to_string(s.ValveCv);
-  if (!within(s.PumpPressure, 0.01, 199)) return "PumpPressure " + std::to_string(s.PumpPressure);
-  if (!within(s.SupplyFlow, 0.1, 100)) return "SupplyFlow " + std::to_string(s.SupplyFlow);
-  if (s.PrevIntegral != s.IntegralTerm) return "PrevIntegral differs from IntegralTerm";
-  if (s.PrevFilteredPv != s.FilteredPv) return "PrevFilteredPv differs from FilteredPv";
-  if (s.OverflowFlow != 0 && s.TankLevel != 100) return "overflow below the top";
-  return {};
-}
 
 // One random operator action, weighted towards the sliders.
 void RandomAction(std::mt19937_64& random, HeadlessPanel& panel) {
