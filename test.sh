@@ -15,6 +15,7 @@ ctest --test-dir build-core --output-on-failure -j "$(nproc)"
 # UndefinedBehaviorSanitizer; any finding fails the run.
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 scripts/setup.sh build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNWICK_BUILD_BENCH=OFF \
+  -DTARNWICK_PACKAGE_TEST=OFF \
   "-DCMAKE_CXX_FLAGS=$sanitize" "-DCMAKE_EXE_LINKER_FLAGS=$sanitize"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0" \

@@ -19,6 +19,7 @@ packages=(
   libbenchmark-dev                       # benchmarks
   xvfb xauth xdotool imagemagick         # end-to-end tests of the real window
   libx11-dev                             # the end-to-end tests' window closer
+  desktop-file-utils appstream dpkg-dev  # validators and the Debian package's dependencies
 )
 
 missing=()

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontInfo>
+#include <QIcon>
 #include <QStyleFactory>
 
 // The banner and other assets live in a static library's resources, which
@@ -19,6 +20,8 @@ void PrepareEnvironment() {
 
 bool ConfigureApplication(QApplication& app) {
   InitialiseResources();
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/tarnwick-64.png")));
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.tarnwick.Tarnwick"));
   if (QStyle* style = QStyleFactory::create(QStringLiteral("Windows"))) app.setStyle(style);
   QFont font(QStringLiteral("Liberation Sans"));
   font.setPointSize(8);

@@ -22,6 +22,55 @@ constexpr const char* kWindowedStacking[][2] = {
     {"Text18", "Frame8"},     {"Frame9", "Text19"},     {"Picture1", "Frame1(1)"},
 };
 
+// What a screen reader says of each control: its name and a description.
+struct AccessibleText {
+  const char* element;
+  const char* name;
+  const char* description;
+};
+constexpr AccessibleText kAccessibleTexts[] = {
+    {"HScroll1", "Gain", "Proportional gain, 0 to 10 in steps of 0.1"},
+    {"HScroll2", "Integral time, seconds", "0.1 to 49.9 seconds; at the right end the integral action is off"},
+    {"HScroll3", "Derivative time, seconds", "0 to 10 seconds"},
+    {"VScroll1(2)", "Set point, percent", "The tank level the controller holds, 0 to 100 percent"},
+    {"VScroll1(1)", "Manual output, percent", "The valve demand in MANUAL; in AUTO the controller moves it"},
+    {"VScroll1(0)", "Outlet valve opening, percent", "The load on the system: how far the tank's outlet valve is open"},
+    {"Command1", "AUTO", "Switch the controller to automatic"},
+    {"Command2", "MAN", "Switch the controller to manual"},
+    {"Command3", "Detail description", "Open the window that describes the model"},
+    {"Text3", "Measured value, percent", "The tank level the controller sees"},
+    {"Text9", "Pump pressure", "Pump discharge pressure"},
+    {"Text10", "Supply flow", "Flow from the pump through the control valve"},
+    {"Text11", "Control valve Cv", "Flow coefficient of the control valve"},
+    {"Text13", "Outlet valve Cv", "Flow coefficient of the outlet valve"},
+    {"Text20", "Overflow flow", "Flow over the top of the full tank"},
+    {"Text12", "Outlet flow", "Flow out through the outlet valve"},
+    {"Text5", "Tank level, percent", "Level in the tank"},
+    {"Text2(2)", "Set point, percent", "Set point readout"},
+    {"Text16", "Control error, percent", "Set point minus measured value"},
+    {"Text15", "Controller output, percent", "P plus I plus D, before the limits"},
+    {"Text17", "P term, percent", "Proportional term"},
+    {"Text18", "I term, percent", "Integral term"},
+    {"Text19", "D term, percent", "Derivative term, on the measured value"},
+    {"Text2(1)", "Valve demand, percent", "Valve demand readout"},
+    {"Text1(1)", "Control valve position, percent", "Stem position of the control valve"},
+    {"Text2(0)", "Outlet valve opening, percent", "Outlet valve readout beside its slider"},
+    {"Text1(0)", "Outlet valve position, percent", "Outlet valve readout at the valve"},
+    {"Text6", "Gain", "Gain readout"},
+    {"Text7", "Integral time, seconds", "Integral time readout, or Off"},
+    {"Text8", "Derivative time, seconds", "Derivative time readout"},
+    {"Text4", "Controller mode", "AUTO or MANUAL"},
+    {"Picture1", "Trend", "Ten pens over the last 46 seconds"},
+    {"Picture3", "Pump chart", "Pump pressure against flow, with the working point"},
+    {"Picture6", "Valve chart", "Control valve Cv against stem position, with the working point"},
+};
+
+// Keyboard order of the controls: tuning, the faceplate, the load, then
+// the description button.
+constexpr const char* kTabOrder[] = {"HScroll1", "HScroll2", "HScroll3", "VScroll1(2)",
+                                     "VScroll1(1)", "Command1", "Command2", "VScroll1(0)",
+                                     "Command3"};
+
 const SliderSpec& SpecOf(const QString& name) {
   if (name == "HScroll1") return kGainSlider;
   if (name == "HScroll2") return kIntegralSlider;
@@ -160,6 +209,14 @@ void Form1::Build() {
     tuning_[i] = Slider(QStringLiteral("HScroll%1").arg(i + 1));
   }
   widgets_.value("Text6")->setToolTip(QStringLiteral("Enter the Gain for the Proportional Term"));
+  for (const AccessibleText& text : kAccessibleTexts) {
+    QWidget* widget = widgets_.value(Name(text.element));
+    widget->setAccessibleName(QString::fromLatin1(text.name));
+    widget->setAccessibleDescription(QString::fromLatin1(text.description));
+  }
+  for (std::size_t i = 1; i < std::size(kTabOrder); ++i) {
+    setTabOrder(widgets_.value(Name(kTabOrder[i - 1])), widgets_.value(Name(kTabOrder[i])));
+  }
   trend_ = Picture("Picture1");
   pumpChart_ = Picture("Picture3");
   valveChart_ = Picture("Picture6");
