@@ -16,6 +16,7 @@ TEST(Accessibility, NamesAndDescriptionsOfTheControls) {
   form.Timer1().stop();
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  EXPECT_FALSE(form.windowIcon().isNull());  // the taskbar shows the program's icon
   const struct {
     const char* element;
     const char* name;

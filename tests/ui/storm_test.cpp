@@ -194,12 +194,14 @@ TEST(Timer, ASlowTickDelaysTheNextAndNothingIsMadeUp) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   }
   ASSERT_EQ(log.times.size(), 7u);
-  // The tick after the slow one comes late, and the missed ones are not
-  // fired in a burst afterwards: every later interval is a whole one again.
+  // The tick after the slow one comes late; the two ticks missed meanwhile
+  // are not fired in a burst afterwards: the timer keeps its rhythm, so the
+  // three ticks after the late one take about three whole intervals.
   EXPECT_GE(log.times[3] - log.times[2], 700);
   for (std::size_t i = 4; i < log.times.size(); ++i) {
-    EXPECT_GE(log.times[i] - log.times[i - 1], 200) << i;
+    EXPECT_GE(log.times[i] - log.times[i - 1], 50) << "a burst at tick " << i + 1;
   }
+  EXPECT_GE(log.times[6] - log.times[3], 3 * 250 - 150);
 }
 
 }  // namespace
