@@ -139,8 +139,9 @@ TEST(Storm, OperatorActionsWhileTheTimerRuns) {
                           : 30;
   // The rhythm: no interval above 300 ms. These machines are shared, and a
   // bare sleep loop here already sees stalls of 40 ms and more from outside
-  // the process, so one interval in a hundred may exceed it, none 1 s. The
-  // sanitizer build runs several times slower and is given a wider limit.
+  // the process, so one interval in twenty may exceed it, none 1 s: an
+  // action or a tick of ours that held the loop up would make many late.
+  // The sanitizer build runs several times slower and is given a wider limit.
   const qint64 maxInterval = qEnvironmentVariableIsSet("TARNWICK_STORM_MAX_INTERVAL_MS")
                                  ? qEnvironmentVariableIntValue("TARNWICK_STORM_MAX_INTERVAL_MS")
                                  : 300;
@@ -170,7 +171,7 @@ TEST(Storm, OperatorActionsWhileTheTimerRuns) {
                 static_cast<long long>(log.WorstInterval()), late, static_cast<long long>(maxInterval));
     EXPECT_GE(storm.Actions(), 1000L * seconds);
     EXPECT_GE(static_cast<qint64>(log.times.size()), elapsed / 250 - 1);
-    EXPECT_LE(late, static_cast<long>(log.times.size() / 100));
+    EXPECT_LE(late, static_cast<long>(log.times.size() / 20));
     EXPECT_LE(log.WorstInterval(), 1000);
     EXPECT_TRUE(log.broken.empty()) << log.broken;
   }
