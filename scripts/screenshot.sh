@@ -10,15 +10,9 @@ cd "$(dirname "$0")/.."
 program=${1:-build/bin/tarnwick}
 [ -x "$program" ] || scripts/setup.sh build
 
-for display in $(seq 291 340); do
-  [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ] || break
-done
-export DISPLAY=":$display"
-Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-app=
-trap 'kill $app $xvfb 2>/dev/null || true' EXIT
-for _ in $(seq 200); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+# shellcheck source=tests/e2e/xvfb.sh
+source "tests/e2e/xvfb.sh"
+start_xvfb 291 340
 "$program" >/dev/null 2>&1 &
 app=$!
 window=$(timeout 20 xdotool search --sync --name "TARNWICK DEMONSTRATION" | head -n 1)

@@ -10,19 +10,9 @@ program=$1
 seconds=${2:-600}
 xclose=$(dirname "$program")/tarnwick-xclose
 
-for display in $(seq 191 240); do
-  [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ] || break
-done
-export DISPLAY=":$display"
-Xvfb "$DISPLAY" -screen 0 1280x1280x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-app=
-cleanup() {
-  [ -n "$app" ] && kill "$app" 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
-}
-trap cleanup EXIT
-for _ in $(seq 200); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+# shellcheck source=tests/e2e/xvfb.sh
+source "$(dirname "$0")/xvfb.sh"
+start_xvfb 191 240 1280x1280x24
 
 "$program" >/dev/null 2>&1 &
 app=$!

@@ -36,15 +36,10 @@ root="$work/root"
 dpkg-deb -x "$package" "$root"
 [ -x "$root/usr/bin/tarnwick" ] || { echo "FAIL: no usr/bin/tarnwick in the package"; exit 1; }
 
-for display in $(seq 241 290); do
-  [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ] || break
-done
-export DISPLAY=":$display"
-Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-app=
-trap 'kill $app $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 200); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+# shellcheck source=tests/e2e/xvfb.sh
+source "$source_dir/tests/e2e/xvfb.sh"
+trap 'stop_xvfb_and_program; rm -rf "$work"' EXIT
+start_xvfb 241 290
 "$root/usr/bin/tarnwick" >/dev/null 2>&1 &
 app=$!
 if timeout 20 xdotool search --sync --name "TARNWICK DEMONSTRATION" >/dev/null; then

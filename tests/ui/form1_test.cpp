@@ -3,20 +3,21 @@
 #include "ui/form1.h"
 
 #include <QApplication>
-#include <QMouseEvent>
 #include <QSet>
-#include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include "tests/ui/widget_input.h"
 #include "ui/toolkit/twips.h"
 
 extern bool g_fontFound;
 
 namespace tarnwick::ui {
 namespace {
+
+using testing::Mouse;
+using testing::Thumb;
 
 class WindowTest : public ::testing::Test {
  protected:
@@ -36,23 +37,6 @@ class WindowTest : public ::testing::Test {
   }
   QColor PixelAt(int x, int y) { return form->Window()->grab().toImage().pixelColor(x, y); }
 
-  // Thumb centre of a scroll bar, in its own pixels.
-  static QPoint Thumb(ScrollBar* bar) {
-    QStyleOptionSlider option;
-    option.initFrom(bar);
-    option.orientation = bar->orientation();
-    option.minimum = bar->minimum();
-    option.maximum = bar->maximum();
-    option.sliderPosition = bar->sliderPosition();
-    option.sliderValue = bar->value();
-    option.singleStep = bar->singleStep();
-    option.pageStep = bar->pageStep();
-    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar).center();
-  }
-  static void Mouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
-    QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-  }
   static void PressThumb(ScrollBar* bar) { Mouse(bar, QEvent::MouseButtonPress, Thumb(bar), Qt::LeftButton); }
   static void DragThumbBy(ScrollBar* bar, QPoint from, int dy) {
     Mouse(bar, QEvent::MouseMove, from + QPoint(0, dy), Qt::LeftButton);

@@ -2,9 +2,6 @@
 // with the real 250 ms timer running, and a tick made slow on purpose.
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QMouseEvent>
-#include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTest>
 #include <QThread>
 #include <algorithm>
@@ -15,9 +12,13 @@
 #include "tests/sim/invariants.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
+#include "tests/ui/widget_input.h"
 
 namespace tarnwick::ui {
 namespace {
+
+using testing::Mouse;
+using testing::Thumb;
 
 // Records the time of every tick and checks the state after each.
 struct TickLog {
@@ -107,22 +108,6 @@ class Storm {
 
  private:
   std::size_t Pick(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random_); }
-  static QPoint Thumb(ScrollBar* bar) {
-    QStyleOptionSlider option;
-    option.initFrom(bar);
-    option.orientation = bar->orientation();
-    option.minimum = bar->minimum();
-    option.maximum = bar->maximum();
-    option.sliderPosition = bar->sliderPosition();
-    option.sliderValue = bar->value();
-    option.singleStep = bar->singleStep();
-    option.pageStep = bar->pageStep();
-    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar).center();
-  }
-  static void Mouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
-    QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-  }
 
   Form1& form_;
   std::mt19937_64 random_;

@@ -135,19 +135,10 @@ void PictureArea::resizeEvent(QResizeEvent* event) {
   EnsureBuffer();
 }
 
-void PictureArea::mousePressEvent(QMouseEvent* event) {
-  event->accept();
-  pressed_ = event->button() == Qt::LeftButton;
-}
+void PictureArea::mousePressEvent(QMouseEvent* event) { click_.Press(event); }
 
 void PictureArea::mouseReleaseEvent(QMouseEvent* event) {
-  event->accept();
-  const bool wasPressed = pressed_;
-  pressed_ = false;
-  if (wasPressed && event->button() == Qt::LeftButton &&
-      rect().contains(event->position().toPoint())) {
-    emit clicked();
-  }
+  if (click_.Release(event, rect())) emit clicked();
 }
 
 QImage RenderBackground(const BackgroundDrawing& drawing, QSize logicalSize,

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "sim/canvas.h"
+#include "ui/toolkit/click_tracker.h"
 
 namespace tarnwick::ui {
 
@@ -59,7 +60,7 @@ class PictureArea : public QFrame, public Canvas {
   bool penChanged_ = true;  // the painter has not got pen_ yet
   std::vector<QLineF> pendingLines_;  // drawn with pen_ at the next change or flush
   bool antialiasing_ = false;
-  bool pressed_ = false;
+  ClickTracker click_;
   // The last background rendered, kept for its size: a redraw copies it.
   const BackgroundDrawing* cachedDrawing_ = nullptr;
   QImage cachedBackground_;

@@ -141,17 +141,10 @@ void Surface::paintEvent(QPaintEvent* event) {
   }
 }
 
-void Surface::mousePressEvent(QMouseEvent* event) {
-  event->accept();
-  pressed_ = event->button() == Qt::LeftButton;
-}
+void Surface::mousePressEvent(QMouseEvent* event) { click_.Press(event); }
 
 void Surface::mouseReleaseEvent(QMouseEvent* event) {
-  event->accept();
-  const bool wasPressed = pressed_;
-  pressed_ = false;
-  if (!wasPressed || event->button() != Qt::LeftButton) return;
-  if (policy_ != ClickPolicy::Surface || !rect().contains(event->position().toPoint())) return;
+  if (!click_.Release(event, rect()) || policy_ != ClickPolicy::Surface) return;
   if (DrawnAt(event->position().toPoint())) return;  // a label swallows the click
   emit clicked();
 }

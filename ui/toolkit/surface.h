@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "sim/colour.h"
+#include "ui/toolkit/click_tracker.h"
 
 namespace tarnwick::ui {
 
@@ -69,7 +70,7 @@ class Surface : public QWidget {
   Colour background_;
   bool etchedBorder_;
   ClickPolicy policy_;
-  bool pressed_ = false;
+  ClickTracker click_;
   std::vector<std::unique_ptr<DrawnElement>> drawn_;  // bottom first
 };
 
