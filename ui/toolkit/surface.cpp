@@ -14,6 +14,9 @@ namespace tarnwick::ui {
 
 namespace {
 
+// The colour the 3-D border shades derive from (the classic button face).
+constexpr Colour kBorderFace = Rgb(192, 192, 192);
+
 int Px(double twips) { return static_cast<int>(std::lround(TwipsToPixels(twips))); }
 
 // A label's or shape's rectangle in whole pixels (edges rounded apart).
@@ -34,8 +37,9 @@ void PaintDrawn(QPainter& painter, const DrawnElement& e) {
       painter.fillRect(box, ToQColor(e.background));
       QRect textBox = box;
       if (e.border) {
-        // Single sunken border: shadow above and left, light below and right.
-        qDrawShadeRect(&painter, box, QPalette(ToQColor(e.background)), true, 1, 0);
+        // Single sunken border in the system's 3-D colours, whatever the
+        // fill: shadow above and left, highlight below and right.
+        qDrawShadePanel(&painter, box, QPalette(ToQColor(kBorderFace)), true, 1, nullptr);
         textBox = box.adjusted(1, 1, -1, -1);
       }
       if (!e.caption.isEmpty()) {
