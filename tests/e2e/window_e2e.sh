@@ -42,6 +42,10 @@ sleep 1.5  # a few ticks
 shot start
 # The mode box Text4 (Frame2 600,6120 + 420,3120 twips): white on blue in MANUAL.
 expect start 72 626 0,0,255 "mode box blue in MANUAL"
+# The tank (Frame5 at 6240,5880): nearly empty, so the liquid's top edge lies
+# at the 0 % mark, window y 9735 twips = 649 px; the sump below it is green.
+expect start 480 646 192,192,192 "tank body above the liquid's top edge"
+expect start 480 655 0,192,0 "liquid in the sump below the 0 % mark"
 # The trend picture's grid has been drawn: its top row is a yellow grid line.
 expect start 600 10 255,255,0 "trend's top grid line yellow"
 
