@@ -105,7 +105,11 @@ void Form2::LoadDescriptionText() { text_->SetText(DescriptionText()); }
 void ShowDescriptionWindow() {
   if (!g_descriptionWindow) g_descriptionWindow = new Form2();
   Form2* window = g_descriptionWindow;
-  window->show();
+  if (window->isMinimized()) {
+    window->showNormal();  // minimised, it stays loaded; opening it again restores it
+  } else {
+    window->show();
+  }
   window->raise();
   window->activateWindow();
 }

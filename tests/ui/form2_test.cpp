@@ -64,8 +64,10 @@ TEST(DescriptionWindow, EditsLiveUntilTheWindowCloses) {
   ShowDescriptionWindow();
   Form2* window = DescriptionWindow();
   window->Text1()->setPlainText(QStringLiteral("my notes"));
+  window->showMinimized();  // minimised it stays loaded
   ShowDescriptionWindow();  // open again: the same window, edits kept, shown in front
   EXPECT_EQ(DescriptionWindow(), window);
+  EXPECT_FALSE(window->isMinimized());
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(window->Text1()->toPlainText(), "my notes");
   QTest::mouseClick(window->Command1(), Qt::LeftButton);  // CLOSE WINDOW unloads it
