@@ -20,6 +20,7 @@ packages=(
   xvfb xauth xdotool imagemagick         # end-to-end tests of the real window
   libx11-dev                             # the end-to-end tests' window closer
   desktop-file-utils appstream dpkg-dev  # validators and the Debian package's dependencies
+  file                                   # used by cpack to find the binaries to scan
 )
 
 missing=()
