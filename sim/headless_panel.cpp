@@ -32,15 +32,15 @@ void HeadlessPanel::ReleaseSlider(std::int16_t index) {
 }
 
 void HeadlessPanel::MoveSlider(std::int16_t index, std::int16_t position) {
+  // As on the window: while the operator holds the thumb, the program's move
+  // is dropped; the release decides, and the next tick moves it again.
+  if (dragging_[index]) return;
   Place(index, position);
 }
 
 void HeadlessPanel::Place(std::int16_t index, std::int16_t position) {
   if (position == position_[index]) return;
   position_[index] = position;
-  // A program move during a drag takes the slider: the drag continues from
-  // the new place, and its release compares with it.
-  dragStart_[index] = position;
   ChangeFaceplateSlider(state_, *this);
 }
 

@@ -186,6 +186,22 @@ TEST(OperatorHandlers, DragFollowsOnlyForTheSetPoint) {
   EXPECT_EQ(rig.s.ValveDemand, 40);            // the handler reads every thumb
 }
 
+TEST(OperatorHandlers, MvDragInAutoKeepsTheThumbUntilRelease) {
+  SimRig rig;
+  rig.panel.ChangeTuning(TuningSlider::HScroll1, 100);  // gain 10: the output stays above 100
+  rig.panel.ClickAutoButton();
+  rig.Tick();
+  ASSERT_EQ(rig.panel.SliderPosition(kManualSlider), 1000);
+  rig.panel.DragSlider(kManualSlider, 300);
+  rig.Tick();  // the controller's move is dropped while the operator holds the thumb
+  EXPECT_EQ(rig.panel.SliderPosition(kManualSlider), 300);
+  EXPECT_EQ(rig.s.ValveDemand, 100);
+  rig.panel.ReleaseSlider(kManualSlider);
+  EXPECT_EQ(rig.s.ValveDemand, 100);  // in AUTO the release leaves the demand alone
+  rig.Tick();
+  EXPECT_EQ(rig.panel.SliderPosition(kManualSlider), 1000);
+}
+
 TEST(OperatorHandlers, MoveSliderAtTheSamePositionRaisesNothing) {
   SimRig rig;
   rig.panel.MoveSlider(kSetPointSlider, 500);
