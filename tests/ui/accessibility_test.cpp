@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/ui/ui_test_helpers.h"
 #include "ui/form1.h"
 
 namespace tarnwick::ui {
@@ -12,10 +13,7 @@ namespace {
 
 TEST(Accessibility, NamesAndDescriptionsOfTheControls) {
   Form1 form;
-  form.Load();
-  form.Timer1().stop();
-  form.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  ASSERT_TRUE(testing::ShowStopped(form));
   EXPECT_FALSE(form.windowIcon().isNull());  // the taskbar shows the program's icon
   const struct {
     const char* element;
@@ -47,10 +45,7 @@ TEST(Accessibility, NamesAndDescriptionsOfTheControls) {
 
 TEST(Accessibility, TabReachesSlidersAndButtonsInOrder) {
   Form1 form;
-  form.Load();
-  form.Timer1().stop();
-  form.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  ASSERT_TRUE(testing::ShowStopped(form));
   const QStringList order = {"HScroll1", "HScroll2",  "HScroll3", "VScroll1(2)", "VScroll1(1)",
                              "Command1", "Command2", "VScroll1(0)", "Command3"};
   QStringList reached;

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/ui/widget_input.h"
+#include "tests/ui/ui_test_helpers.h"
 #include "ui/toolkit/twips.h"
 
 extern bool g_fontFound;
@@ -24,10 +24,7 @@ class WindowTest : public ::testing::Test {
   void SetUp() override {
     form = std::make_unique<Form1>();
     form->showDescriptionWindow = [this] { ++descriptionRequests; };
-    form->Load();
-    form->Timer1().stop();  // the tests tick by hand
-    form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_TRUE(testing::ShowStopped(*form));
   }
 
   SimulationState& s() { return form->State(); }
@@ -300,10 +297,7 @@ TEST_F(WindowTest, ChartCurvesPassTheirMappedPoints) {
 
 TEST(HighDpi, WindowScalesWithTheDeviceRatio) {
   Form1 form;
-  form.Load();
-  form.Timer1().stop();
-  form.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  ASSERT_TRUE(testing::ShowStopped(form));
   const qreal ratio = form.devicePixelRatioF();
   if (ratio < 2) GTEST_SKIP() << "run with QT_SCALE_FACTOR=2";
   const QImage grab = form.Window()->grab().toImage();

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/ui/ui_test_helpers.h"
 #include "ui/form1.h"
 
 namespace tarnwick::ui {
@@ -82,10 +83,7 @@ TEST(DescriptionWindow, EditsLiveUntilTheWindowCloses) {
 TEST(DescriptionWindow, OpensFromTheMainWindowsSurfaceAndButton) {
   Form1 form;
   form.showDescriptionWindow = ShowDescriptionWindow;
-  form.Load();
-  form.Timer1().stop();
-  form.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  ASSERT_TRUE(testing::ShowStopped(form));
   QTest::mouseClick(form.Window(), Qt::LeftButton, {}, QPoint(2100 / 15 + 10, 5160 / 15 + 8));
   EXPECT_EQ(DescriptionWindow(), nullptr);  // a label swallows the click
   QTest::mouseClick(form.Widget("Frame7"), Qt::LeftButton, {}, QPoint(3, 3));

@@ -12,7 +12,7 @@
 #include "tests/sim/invariants.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
-#include "tests/ui/widget_input.h"
+#include "tests/ui/ui_test_helpers.h"
 
 namespace tarnwick::ui {
 namespace {

@@ -1,15 +1,27 @@
-// Mouse input for widget tests that QTest does not offer: the thumb of a
-// scroll bar, and press, move and release as separate events (a drag).
+// Helpers of the window tests: the main window shown with its timer stopped
+// (the tests tick by hand), and mouse input that QTest does not offer: the
+// thumb of a scroll bar, and press, move and release as separate events.
 #pragma once
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QTest>
 
+#include "ui/form1.h"
 #include "ui/toolkit/scroll_bar.h"
 
 namespace tarnwick::ui::testing {
+
+// Loads and shows the window with its timer stopped; false if it was never
+// exposed.
+inline bool ShowStopped(Form1& form) {
+  form.Load();
+  form.Timer1().stop();
+  form.show();
+  return QTest::qWaitForWindowExposed(&form);
+}
 
 // Centre of the scroll bar's thumb, in its own pixels.
 inline QPoint Thumb(ScrollBar* bar) {
