@@ -4,9 +4,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "sim/headless_panel.h"
+#include "tick/headless_panel.h"
 #include "sim/supply_line.h"
-#include "sim/tick.h"
+#include "tick/tick.h"
 
 namespace tarnwick {
 namespace {

@@ -9,7 +9,7 @@
 #include <array>
 #include <cstddef>
 
-#include "sim/characteristics.h"
+#include "base/plant_curves.h"
 
 namespace tarnwick {
 

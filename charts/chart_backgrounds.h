@@ -6,7 +6,7 @@
 // y H / gridHeight)).
 #pragma once
 
-#include "charts/background_drawing.h"
+#include "base/background_drawing.h"
 
 namespace tarnwick {
 

@@ -6,8 +6,8 @@
 // signal, one vertical line across it at the horizontal signal.
 #pragma once
 
-#include "sim/canvas.h"
-#include "sim/simulation_state.h"
+#include "base/canvas.h"
+#include "base/simulation_state.h"
 
 namespace tarnwick {
 

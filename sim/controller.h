@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "sim/operator_panel.h"
-#include "sim/simulation_state.h"
+#include "base/operator_panel.h"
+#include "base/simulation_state.h"
 
 namespace tarnwick {
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "sim/characteristics.h"
+#include "base/plant_curves.h"
 
 namespace tarnwick {
 

@@ -1,7 +1,7 @@
 // The supply line: pump, control valve and its actuator.
 #pragma once
 
-#include "sim/simulation_state.h"
+#include "base/simulation_state.h"
 
 namespace tarnwick {
 

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "sim/characteristics.h"
+#include "base/plant_curves.h"
 
 namespace tarnwick {
 

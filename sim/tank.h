@@ -1,8 +1,8 @@
 // The tank and its outlet line: level balance, overflow and the empty rule.
 #pragma once
 
-#include "sim/operator_panel.h"
-#include "sim/simulation_state.h"
+#include "base/operator_panel.h"
+#include "base/simulation_state.h"
 
 namespace tarnwick {
 

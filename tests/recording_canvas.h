@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "charts/background_drawing.h"
-#include "sim/canvas.h"
+#include "base/background_drawing.h"
+#include "base/canvas.h"
 
 namespace tarnwick::testing {
 

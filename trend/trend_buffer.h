@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "sim/canvas.h"
-#include "sim/simulation_state.h"
+#include "base/canvas.h"
+#include "base/simulation_state.h"
 
 namespace tarnwick {
 

@@ -3,8 +3,8 @@
 // sample at the right-hand edge.
 #pragma once
 
-#include "sim/canvas.h"
-#include "sim/simulation_state.h"
+#include "base/canvas.h"
+#include "base/simulation_state.h"
 
 namespace tarnwick {
 

@@ -6,9 +6,10 @@
 #include <QSvgRenderer>
 
 #include "charts/operating_point_charts.h"
-#include "sim/number_text.h"
+#include "base/number_text.h"
 #include "sim/operator_handlers.h"
-#include "sim/sliders.h"
+#include "base/sliders.h"
+#include "ui/chart_background_renderer.h"
 #include "ui/toolkit/twips.h"
 
 namespace tarnwick::ui {
@@ -78,6 +79,11 @@ const SliderSpec& SpecOf(const QString& name) {
   return kFaceplateSliders[name.at(name.size() - 2).digitValue()];  // "VScroll1(i)"
 }
 
+ScrollRange RangeOf(const QString& name) {
+  const SliderSpec& spec = SpecOf(name);
+  return {spec.low, spec.high, spec.smallChange, spec.largeChange, spec.start};
+}
+
 QString Name(const char* name) { return QString::fromLatin1(name); }
 
 // The banner: the program's name and a tank-and-valve motif.
@@ -132,17 +138,20 @@ void Form1::Build() {
         widget = new Surface(container, row.background, row.flags & kBorder,
                              Surface::ClickPolicy::Swallow);
         break;
-      case ElementKind::Picture:
-        widget = new PictureArea(container, row.background, row.flags & kBorder);
+      case ElementKind::Picture: {
+        auto* picture = new PictureArea(container, row.background, row.flags & kBorder);
+        picture->SetBackgroundRenderer(RenderBackground);
+        widget = picture;
         break;
+      }
       case ElementKind::Button:
         widget = new QPushButton(QString::fromLatin1(row.text), container);
         break;
       case ElementKind::HScroll:
-        widget = new ScrollBar(Qt::Horizontal, SpecOf(name), container);
+        widget = new ScrollBar(Qt::Horizontal, RangeOf(name), container);
         break;
       case ElementKind::VScroll:
-        widget = new ScrollBar(Qt::Vertical, SpecOf(name), container);
+        widget = new ScrollBar(Qt::Vertical, RangeOf(name), container);
         break;
       case ElementKind::TextBox:
         if (row.flags & kMultiLine) {

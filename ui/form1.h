@@ -11,9 +11,9 @@
 #include <functional>
 #include <memory>
 
-#include "sim/operator_panel.h"
-#include "sim/simulation_state.h"
-#include "sim/tick.h"
+#include "base/operator_panel.h"
+#include "base/simulation_state.h"
+#include "tick/tick.h"
 #include "ui/layout.h"
 #include "ui/toolkit/picture_area.h"
 #include "ui/toolkit/scroll_bar.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "sim/colour.h"
+#include "base/colour.h"
 
 namespace tarnwick::ui {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "sim/simulation_state.h"
+#include "base/simulation_state.h"
 
 namespace tarnwick {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "sim/headless_panel.h"
-#include "sim/number_text.h"
+#include "tick/headless_panel.h"
+#include "base/number_text.h"
 
 namespace tarnwick::testing {
 

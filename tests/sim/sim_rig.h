@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "sim/tick.h"
+#include "tick/tick.h"
 #include "tests/sim/recording_panel.h"
 
 namespace tarnwick::testing {

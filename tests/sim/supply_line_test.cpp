@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "sim/characteristics.h"
+#include "base/plant_curves.h"
 
 namespace tarnwick {
 namespace {

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "sim/headless_panel.h"
-#include "sim/tick.h"
+#include "tick/headless_panel.h"
+#include "tick/tick.h"
 
 namespace tarnwick::trace {
 namespace {

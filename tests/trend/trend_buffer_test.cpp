@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "sim/headless_panel.h"
+#include "tick/headless_panel.h"
 
 namespace tarnwick {
 namespace {

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "sim/headless_panel.h"
-#include "sim/tick.h"
+#include "tick/headless_panel.h"
+#include "tick/tick.h"
 
 namespace tarnwick::trace {
 

@@ -5,7 +5,6 @@
 #include <QPaintEvent>
 #include <QWindow>
 
-#include "charts/background_drawing.h"
 #include "ui/toolkit/twips.h"
 
 namespace tarnwick::ui {
@@ -44,7 +43,7 @@ QPainter& PictureArea::Painter() {
   if (!painter_) {
     EnsureBuffer();
     painter_ = std::make_unique<QPainter>(&buffer_);
-    painter_->setRenderHint(QPainter::Antialiasing, antialiasing_);
+    painter_->setRenderHint(QPainter::Antialiasing, false);
     penChanged_ = true;
     update();  // whatever is drawn until the next paint shows then
   }
@@ -112,13 +111,17 @@ void PictureArea::DrawPendingLines() {
 void PictureArea::SetBackground(const BackgroundDrawing& drawing) {
   Flush();
   EnsureBuffer();
+  if (!renderer_) {
+    Clear();
+    return;
+  }
   if (cachedDrawing_ != &drawing || cachedBackground_.size() != buffer_.size()) {
-    cachedBackground_ =
-        RenderBackground(drawing, contentsRect().size(), devicePixelRatioF(), background_);
+    cachedBackground_ = renderer_(drawing, contentsRect().size(), devicePixelRatioF(), background_);
     cachedDrawing_ = &drawing;
   }
-  buffer_ = cachedBackground_;  // implicitly shared until the next line is drawn
-  buffer_.detach();
+  // A deep copy now, so the cached image stays as rendered while lines are
+  // drawn on the buffer.
+  buffer_ = cachedBackground_.copy();
   update();
 }
 
@@ -139,57 +142,6 @@ void PictureArea::mousePressEvent(QMouseEvent* event) { click_.Press(event); }
 
 void PictureArea::mouseReleaseEvent(QMouseEvent* event) {
   if (click_.Release(event, rect())) emit clicked();
-}
-
-QImage RenderBackground(const BackgroundDrawing& drawing, QSize logicalSize,
-                        qreal devicePixelRatio, Colour background) {
-  QImage image((QSizeF(logicalSize) * devicePixelRatio).toSize(), QImage::Format_RGB32);
-  image.setDevicePixelRatio(devicePixelRatio);
-  image.fill(ToQColor(background));
-  QPainter painter(&image);
-  painter.setRenderHint(QPainter::Antialiasing, false);
-  painter.setRenderHint(QPainter::TextAntialiasing, true);
-  const double sx = logicalSize.width() / static_cast<double>(drawing.gridWidth);
-  const double sy = logicalSize.height() / static_cast<double>(drawing.gridHeight);
-  auto map = [&](float x, float y) { return QPointF(x * sx, y * sy); };
-  for (const DrawingItem& item : drawing.items) {
-    const QColor colour = ToQColor(item.colour);
-    switch (item.kind) {
-      case DrawingItemKind::Panel:
-        painter.fillRect(QRectF(map(item.x1, item.y1), map(item.x2, item.y2)), colour);
-        break;
-      case DrawingItemKind::Line: {
-        QPen pen(colour, 0);  // cosmetic: one device pixel at any scale
-        painter.setPen(pen);
-        painter.drawLine(map(item.x1, item.y1), map(item.x2, item.y2));
-        break;
-      }
-      case DrawingItemKind::Text: {
-        QFont font(QStringLiteral("Liberation Sans"));
-        font.setPixelSize(std::max(1, static_cast<int>(std::lround(item.emHeight * sy))));
-        font.setBold(item.bold);
-        painter.setFont(font);
-        painter.setPen(colour);
-        const int align = Qt::AlignVCenter | (item.align == TextAlign::Left    ? Qt::AlignLeft
-                                              : item.align == TextAlign::Right ? Qt::AlignRight
-                                                                               : Qt::AlignHCenter);
-        const QRectF cell(map(item.x1, item.y1), map(item.x2, item.y2));
-        if (!item.upward) {
-          painter.drawText(cell, align | Qt::TextDontClip, QString::fromUtf8(item.text));
-        } else {
-          // Reads upward from the cell's bottom-left corner.
-          painter.save();
-          painter.translate(cell.left(), cell.bottom());
-          painter.rotate(-90);
-          painter.drawText(QRectF(0, 0, cell.height(), cell.width()), align | Qt::TextDontClip,
-                           QString::fromUtf8(item.text));
-          painter.restore();
-        }
-        break;
-      }
-    }
-  }
-  return image;
 }
 
 }  // namespace tarnwick::ui

@@ -8,9 +8,10 @@
 #include <QPainter>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
-#include "sim/canvas.h"
+#include "base/canvas.h"
 #include "ui/toolkit/click_tracker.h"
 
 namespace tarnwick::ui {
@@ -29,8 +30,12 @@ class PictureArea : public QFrame, public Canvas {
   void DrawLine(float x1, float y1, float x2, float y2, Colour colour) override;
   void SetBackground(const BackgroundDrawing& drawing) override;
 
-  // Antialiasing of the lines drawn through the canvas (off by default).
-  void SetAntialiasing(bool on) { antialiasing_ = on; }
+  // Renders a background drawing over an image of the inner area in device
+  // pixels. The window that owns the charts sets it: the toolkit does not
+  // know what a drawing holds. Without one, SetBackground only clears.
+  using BackgroundRenderer = std::function<QImage(const BackgroundDrawing& drawing, QSize logicalSize,
+                                                  qreal devicePixelRatio, Colour background)>;
+  void SetBackgroundRenderer(BackgroundRenderer renderer) { renderer_ = std::move(renderer); }
   // The persistent image, device pixels (for tests and benchmarks).
   const QImage& Image();
   // Paints on the persistent image with a painter of its own (the banner).
@@ -59,16 +64,11 @@ class PictureArea : public QFrame, public Canvas {
   Colour penColour_ = 0;
   bool penChanged_ = true;  // the painter has not got pen_ yet
   std::vector<QLineF> pendingLines_;  // drawn with pen_ at the next change or flush
-  bool antialiasing_ = false;
   ClickTracker click_;
+  BackgroundRenderer renderer_;
   // The last background rendered, kept for its size: a redraw copies it.
   const BackgroundDrawing* cachedDrawing_ = nullptr;
   QImage cachedBackground_;
 };
-
-// Renders a background drawing stretched over an image of the given size in
-// device pixels: lines one device pixel wide, texts in Liberation Sans.
-QImage RenderBackground(const BackgroundDrawing& drawing, QSize logicalSize,
-                        qreal devicePixelRatio, Colour background);
 
 }  // namespace tarnwick::ui

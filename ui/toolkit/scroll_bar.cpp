@@ -2,7 +2,7 @@
 
 namespace tarnwick::ui {
 
-ScrollBar::ScrollBar(Qt::Orientation orientation, const SliderSpec& range, QWidget* parent)
+ScrollBar::ScrollBar(Qt::Orientation orientation, const ScrollRange& range, QWidget* parent)
     : QScrollBar(orientation, parent), vertical_(orientation == Qt::Vertical) {
   if (vertical_) {
     // QScrollBar's inverted controls make up-arrow, up-key and wheel-up

@@ -12,14 +12,22 @@
 #include <QScrollBar>
 #include <cstdint>
 
-#include "sim/sliders.h"
-
 namespace tarnwick::ui {
+
+// A scroll bar's range in positions: low at the left / bottom, high at the
+// right / top, the arrow and page steps, and the position it starts at.
+struct ScrollRange {
+  int low;
+  int high;
+  int smallChange;
+  int largeChange;
+  int start;
+};
 
 class ScrollBar : public QScrollBar {
   Q_OBJECT
  public:
-  ScrollBar(Qt::Orientation orientation, const SliderSpec& range, QWidget* parent);
+  ScrollBar(Qt::Orientation orientation, const ScrollRange& range, QWidget* parent);
 
   std::int16_t Position() const;
   // While the operator holds the thumb, the program leaves it there: the

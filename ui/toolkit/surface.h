@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "sim/colour.h"
+#include "base/colour.h"
 #include "ui/toolkit/click_tracker.h"
 
 namespace tarnwick::ui {

@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QTextEdit>
 
-#include "sim/colour.h"
+#include "base/colour.h"
 
 namespace tarnwick::ui {
 

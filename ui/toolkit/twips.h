@@ -8,7 +8,7 @@
 #include <QRectF>
 #include <cmath>
 
-#include "sim/colour.h"
+#include "base/colour.h"
 
 namespace tarnwick::ui {
 

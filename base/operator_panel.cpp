@@ -1,5 +1,5 @@
 // Control names of the panel's readouts and bars, as the window names them.
-#include "sim/operator_panel.h"
+#include "base/operator_panel.h"
 
 namespace tarnwick {
 

@@ -1,5 +1,5 @@
 // Number text of the readouts; see number_text.h.
-#include "sim/number_text.h"
+#include "base/number_text.h"
 
 #include <charconv>
 

@@ -1,12 +1,12 @@
 // The tick as a whole: start-up, the order of the indicator updates, the
 // edge cases of the first ticks, and the operator's actions between ticks.
-#include "sim/tick.h"
+#include "tick/tick.h"
 
 #include <gtest/gtest.h>
 
 #include "sim/controller.h"
 #include "sim/operator_handlers.h"
-#include "sim/sliders.h"
+#include "base/sliders.h"
 #include "tests/sim/sim_rig.h"
 
 namespace tarnwick {

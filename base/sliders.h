@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "sim/operator_panel.h"
+#include "base/operator_panel.h"
 
 namespace tarnwick {
 

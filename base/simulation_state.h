@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "sim/colour.h"
+#include "base/colour.h"
 
 namespace tarnwick {
 

@@ -2,9 +2,9 @@
 // controller by one 0.25 s slice and brings every indicator up to date.
 #pragma once
 
-#include "sim/canvas.h"
-#include "sim/operator_panel.h"
-#include "sim/simulation_state.h"
+#include "base/canvas.h"
+#include "base/operator_panel.h"
+#include "base/simulation_state.h"
 
 namespace tarnwick {
 

@@ -1,4 +1,4 @@
-#include "sim/number_text.h"
+#include "base/number_text.h"
 
 #include <clocale>
 

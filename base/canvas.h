@@ -3,12 +3,12 @@
 // at the inner edges; coordinates may be fractional and lie outside.
 #pragma once
 
-#include "sim/colour.h"
+#include "base/colour.h"
 
 namespace tarnwick {
 
 // A fixed vector drawing that a canvas can show stretched over its whole
-// inner area (the chart backgrounds); see charts/background_drawing.h.
+// inner area (the chart backgrounds); see base/background_drawing.h.
 struct BackgroundDrawing;
 
 class Canvas {

@@ -1,8 +1,8 @@
 // Headless panel: slider semantics of the window without the window.
-#include "sim/headless_panel.h"
+#include "tick/headless_panel.h"
 
 #include "sim/operator_handlers.h"
-#include "sim/sliders.h"
+#include "base/sliders.h"
 
 namespace tarnwick {
 

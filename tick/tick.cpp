@@ -1,6 +1,6 @@
 // The tick sequence. The steps are numbered as the tick's table numbers
 // them; the model steps live in supply_line, tank and controller.
-#include "sim/tick.h"
+#include "tick/tick.h"
 
 #include "charts/operating_point_charts.h"
 #include "sim/controller.h"

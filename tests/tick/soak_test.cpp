@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "sim/sliders.h"
-#include "sim/headless_panel.h"
-#include "sim/tick.h"
+#include "base/sliders.h"
+#include "tick/headless_panel.h"
+#include "tick/tick.h"
 #include "tests/sim/invariants.h"
 
 namespace {

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "sim/canvas.h"
-#include "sim/operator_panel.h"
-#include "sim/simulation_state.h"
+#include "base/canvas.h"
+#include "base/operator_panel.h"
+#include "base/simulation_state.h"
 
 namespace tarnwick {
 
