@@ -1,10 +1,14 @@
 // Layout of the main window, "TARNWICK DEMONSTRATION", as data: every frame,
 // picture, button, slider, text box, label, shape and line of the plant and
 // controller diagram, with its place in twips, its colours and its start-up
-// caption or text, followed by the stacking of the overlapping drawn elements.
-// Nothing here behaves; the widgets and the painting are built from these rows.
+// caption or text; then the stacking of the overlapping elements, what a
+// screen reader says of each control, the keyboard order, the tool tip and
+// the ranges of the sliders. Nothing here behaves; the window is built from
+// these rows.
 
 #include "ui/layout.h"
+
+#include "base/sliders.h"
 
 namespace tarnwick::ui {
 namespace {
@@ -52,10 +56,12 @@ constexpr ElementSpec kForm1[] = {
     {"Picture2", Picture, nullptr, 120, 120, 4815, 1455, kWindowText, Rgb(192, 192, 192), 1, kBorder, nullptr},
     // Trend.
     {"Picture1", Picture, nullptr, 7800, 120, 6975, 3135, kWindowText, Rgb(255, 255, 255), 1, kBorder, nullptr},
-    // Pump chart, and its background image lying underneath.
+    // Pump chart, and Picture4 at the same place beneath it. The layout gives
+    // Picture4 as the holder of the chart's background image; here the chart
+    // draws its background itself, so Picture4 stays empty and is never seen.
     {"Picture3", Picture, nullptr, 11760, 3360, 3015, 1935, kWindowText, Rgb(255, 255, 255), 1, kBorder, nullptr},
     {"Picture4", Picture, nullptr, 11760, 3360, 3015, 1935, kWindowText, kWindowWhite, 1, kNone, nullptr},
-    // Valve chart, and its background image lying underneath.
+    // Valve chart, and Picture7 beneath it, empty and never seen for the same reason.
     {"Picture6", Picture, nullptr, 5640, 3840, 2175, 1935, kWindowText, kButtonFace, 1, kBorder, nullptr},
     {"Picture7", Picture, nullptr, 5640, 3840, 2175, 1935, kWindowText, kButtonFace, 1, kBorder, nullptr},
 
@@ -373,10 +379,81 @@ constexpr StackingSpec kForm1Stacking[] = {
     {nullptr, kStackWindow},
 };
 
+// Windowed elements that overlap: the first lies above the second.
+constexpr WindowedStackingSpec kWindowedStacking[] = {
+    {"Picture3", "Picture4"}, {"Picture6", "Picture7"}, {"Text15", "Frame6"},
+    {"Text11", "Frame1(1)"},  {"Text13", "Frame1(0)"},  {"Text17", "Frame7"},
+    {"Text18", "Frame8"},     {"Frame9", "Text19"},     {"Picture1", "Frame1(1)"},
+};
+
+constexpr AccessibleSpec kAccessibleTexts[] = {
+    {"HScroll1", "Gain", "Proportional gain, 0 to 10 in steps of 0.1"},
+    {"HScroll2", "Integral time, seconds", "0.1 to 49.9 seconds; at the right end the integral action is off"},
+    {"HScroll3", "Derivative time, seconds", "0 to 10 seconds"},
+    {"VScroll1(2)", "Set point, percent", "The tank level the controller holds, 0 to 100 percent"},
+    {"VScroll1(1)", "Manual output, percent", "The valve demand in MANUAL; in AUTO the controller moves it"},
+    {"VScroll1(0)", "Outlet valve opening, percent", "The load on the system: how far the tank's outlet valve is open"},
+    {"Command1", "AUTO", "Switch the controller to automatic"},
+    {"Command2", "MAN", "Switch the controller to manual"},
+    {"Command3", "Detail description", "Open the window that describes the model"},
+    {"Text3", "Measured value, percent", "The tank level the controller sees"},
+    {"Text9", "Pump pressure", "Pump discharge pressure"},
+    {"Text10", "Supply flow", "Flow from the pump through the control valve"},
+    {"Text11", "Control valve Cv", "Flow coefficient of the control valve"},
+    {"Text13", "Outlet valve Cv", "Flow coefficient of the outlet valve"},
+    {"Text20", "Overflow flow", "Flow over the top of the full tank"},
+    {"Text12", "Outlet flow", "Flow out through the outlet valve"},
+    {"Text5", "Tank level, percent", "Level in the tank"},
+    {"Text2(2)", "Set point, percent", "Set point readout"},
+    {"Text16", "Control error, percent", "Set point minus measured value"},
+    {"Text15", "Controller output, percent", "P plus I plus D, before the limits"},
+    {"Text17", "P term, percent", "Proportional term"},
+    {"Text18", "I term, percent", "Integral term"},
+    {"Text19", "D term, percent", "Derivative term, on the measured value"},
+    {"Text2(1)", "Valve demand, percent", "Valve demand readout"},
+    {"Text1(1)", "Control valve position, percent", "Stem position of the control valve"},
+    {"Text2(0)", "Outlet valve opening, percent", "Outlet valve readout beside its slider"},
+    {"Text1(0)", "Outlet valve position, percent", "Outlet valve readout at the valve"},
+    {"Text6", "Gain", "Gain readout"},
+    {"Text7", "Integral time, seconds", "Integral time readout, or Off"},
+    {"Text8", "Derivative time, seconds", "Derivative time readout"},
+    {"Text4", "Controller mode", "AUTO or MANUAL"},
+    {"Picture1", "Trend", "Ten pens over the last 46 seconds"},
+    {"Picture3", "Pump chart", "Pump pressure against flow, with the working point"},
+    {"Picture6", "Valve chart", "Control valve Cv against stem position, with the working point"},
+};
+
+// Keyboard order of the controls: tuning, the faceplate, the load, then
+// the description button.
+constexpr const char* kTabOrder[] = {"HScroll1", "HScroll2", "HScroll3", "VScroll1(2)",
+                                     "VScroll1(1)", "Command1", "Command2", "VScroll1(0)",
+                                     "Command3"};
+
+constexpr ToolTipSpec kToolTips[] = {{"Text6", "Enter the Gain for the Proportional Term"}};
+
+constexpr SliderRangeSpec kSliderRanges[] = {
+    {"HScroll1", kGainSlider},
+    {"HScroll2", kIntegralSlider},
+    {"HScroll3", kDerivativeSlider},
+    {"VScroll1(0)", kFaceplateSliders[kOutletSlider]},
+    {"VScroll1(1)", kFaceplateSliders[kManualSlider]},
+    {"VScroll1(2)", kFaceplateSliders[kSetPointSlider]},
+};
+
+constexpr WindowLayout kForm1Window{
+    "TARNWICK DEMONSTRATION", kForm1ClientWidth, kForm1ClientHeight, kWindowGrey, true,
+    kForm1, kForm1Stacking, kWindowedStacking, kAccessibleTexts, kTabOrder, kToolTips, kSliderRanges,
+};
+
 }  // namespace
 
-std::span<const ElementSpec> Form1Layout() { return kForm1; }
+const WindowLayout& Form1WindowLayout() { return kForm1Window; }
 
-std::span<const StackingSpec> Form1Stacking() { return kForm1Stacking; }
+const ElementSpec* FindElement(const WindowLayout& layout, std::string_view name) {
+  for (const ElementSpec& row : layout.elements) {
+    if (name == row.name) return &row;
+  }
+  return nullptr;
+}
 
 }  // namespace tarnwick::ui

@@ -6,7 +6,7 @@
 #include <QCloseEvent>
 #include <QPointer>
 
-#include "ui/toolkit/twips.h"
+#include "ui/window_builder.h"
 
 namespace tarnwick::ui {
 
@@ -21,7 +21,19 @@ constexpr ElementSpec kForm2[] = {
      0, "CLOSE WINDOW"},
 };
 
-// The description, a line each; the window joins them with CR LF.
+// Keyboard order: the text first (it has the focus), then the button.
+constexpr const char* kForm2TabOrder[] = {"Text1", "Command1"};
+
+constexpr WindowLayout kForm2Window{
+    "TARNWICK DEMO FEATURES", kForm2ClientWidth, kForm2ClientHeight, kForm2Background, false,
+    kForm2, {}, {}, {}, kForm2TabOrder, {}, {},
+};
+
+// The description, a line each; the window joins them with CR LF. The text
+// is kept as the program has always shown it, spelling and punctuation
+// included ("recomended", "Discreet", "excesive", "tendancy", the stray
+// quotation mark after "Set Point."): it is the program's own description,
+// and the tests hold it to the letter.
 constexpr const char* kDescriptionLines[] = {
     "TARNWICK",
     "",
@@ -62,7 +74,7 @@ QPointer<Form2> g_descriptionWindow;
 
 }  // namespace
 
-std::span<const ElementSpec> Form2Layout() { return kForm2; }
+const WindowLayout& Form2WindowLayout() { return kForm2Window; }
 
 QString DescriptionText() {
   QString text;
@@ -76,26 +88,11 @@ QString DescriptionText() {
 }
 
 Form2::Form2() : QWidget(nullptr) {
-  setWindowTitle(QStringLiteral("TARNWICK DEMO FEATURES"));
   setAttribute(Qt::WA_DeleteOnClose);  // closing unloads the window
-  setAutoFillBackground(true);
-  QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, ToQColor(kForm2Background));
-  setPalette(palette);
-  resize(TwipsRect(0, 0, kForm2ClientWidth, kForm2ClientHeight).size());
-
-  const ElementSpec& text = kForm2[0];
-  text_ = new MultiLineTextBox(this, text.colour, text.background, false);
-  text_->setObjectName(QString::fromLatin1(text.name));
-  text_->setGeometry(TwipsRect(text.left, text.top, text.width, text.height));
-  const ElementSpec& button = kForm2[1];
-  close_ = new QPushButton(QString::fromLatin1(button.text), this);
-  close_->setObjectName(QString::fromLatin1(button.name));
-  close_->setGeometry(TwipsRect(button.left, button.top, button.width, button.height));
+  const WindowElements elements = BuildWindow(kForm2Window, *this);
+  text_ = elements.Get<MultiLineTextBox>("Text1");
+  close_ = elements.Get<QPushButton>("Command1");
   connect(close_, &QPushButton::clicked, this, &QWidget::close);
-
-  // Keyboard order: the text first, with the focus, then the button.
-  setTabOrder(text_, close_);
   LoadDescriptionText();
   text_->setFocus();
 }

@@ -4,15 +4,11 @@
 #include <QPushButton>
 #include <QString>
 #include <QWidget>
-#include <span>
 
 #include "ui/layout.h"
 #include "ui/toolkit/text_box.h"
 
 namespace tarnwick::ui {
-
-constexpr int kForm2ClientWidth = 10770;   // twips, 718 px
-constexpr int kForm2ClientHeight = 7560;   // twips, 504 px
 
 // "TARNWICK DEMO FEATURES": a top-level window owned by no other, so that
 // either window can lie above the other. Deletes itself when closed.
@@ -29,8 +25,6 @@ class Form2 : public QWidget {
   MultiLineTextBox* text_;
   QPushButton* close_;
 };
-
-std::span<const ElementSpec> Form2Layout();
 
 // The description: 33 lines joined by CR LF, none after the last.
 QString DescriptionText();

@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "base/colour.h"
+#include "base/sliders.h"
 
 namespace tarnwick::ui {
 
@@ -55,19 +57,71 @@ struct ElementSpec {
   const char* text;       // caption, or start-up text of a text box; nullptr for none
 };
 
-// The main window, "TARNWICK DEMONSTRATION": every element, in table order.
-std::span<const ElementSpec> Form1Layout();
-
 // Stacking inside one container, from the top element down, for the
-// containers where drawn or windowed elements overlap.
+// containers where drawn elements overlap.
 struct StackingSpec {
   const char* container;            // nullptr: the window
   std::span<const char* const> topToBottom;
 };
-std::span<const StackingSpec> Form1Stacking();
+
+// Two windowed elements that overlap: `above` lies over `below`.
+struct WindowedStackingSpec {
+  const char* above;
+  const char* below;
+};
+
+// What a screen reader says of a control: its name and a description.
+struct AccessibleSpec {
+  const char* element;
+  const char* name;
+  const char* description;
+};
+
+// A control's tool tip.
+struct ToolTipSpec {
+  const char* element;
+  const char* text;
+};
+
+// The range, steps and start position of a scroll bar.
+struct SliderRangeSpec {
+  const char* element;
+  const SliderSpec& range;
+};
+
+// A whole window as data: its look, its elements in table order, and the
+// facts about them that are not places (stacking, screen-reader texts, the
+// keyboard order, tool tips, slider ranges). One builder makes any window
+// from it (window_builder.h).
+struct WindowLayout {
+  const char* title;
+  int clientWidth, clientHeight;  // twips
+  Colour background;
+  bool drawingSurface;  // a surface that paints the drawn elements and takes clicks on the window
+  std::span<const ElementSpec> elements;
+  std::span<const StackingSpec> drawnStacking;
+  std::span<const WindowedStackingSpec> windowedStacking;
+  std::span<const AccessibleSpec> accessibleTexts;
+  std::span<const char* const> tabOrder;  // first to last
+  std::span<const ToolTipSpec> toolTips;
+  std::span<const SliderRangeSpec> sliderRanges;
+};
+
+// The row of the element of that name, or nullptr.
+const ElementSpec* FindElement(const WindowLayout& layout, std::string_view name);
 
 constexpr int kTwipsPerPixel = 15;
+
+// The main window, "TARNWICK DEMONSTRATION" (form1_layout.cpp).
+const WindowLayout& Form1WindowLayout();
+// Its elements, in table order.
+inline std::span<const ElementSpec> Form1Layout() { return Form1WindowLayout().elements; }
 constexpr int kForm1ClientWidth = 14880;   // twips, 992 px
 constexpr int kForm1ClientHeight = 11010;  // twips, 734 px
+
+// The description window, "TARNWICK DEMO FEATURES" (form2.cpp).
+const WindowLayout& Form2WindowLayout();
+constexpr int kForm2ClientWidth = 10770;   // twips, 718 px
+constexpr int kForm2ClientHeight = 7560;   // twips, 504 px
 
 }  // namespace tarnwick::ui

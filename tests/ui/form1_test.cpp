@@ -32,7 +32,7 @@ class WindowTest : public ::testing::Test {
     auto* box = qobject_cast<QLineEdit*>(form->Widget(name));
     return box ? box->text() : QStringLiteral("<none>");
   }
-  QColor PixelAt(int x, int y) { return form->Window()->grab().toImage().pixelColor(x, y); }
+  QColor PixelAt(int x, int y) { return form->WindowSurface()->grab().toImage().pixelColor(x, y); }
 
   static void PressThumb(ScrollBar* bar) { Mouse(bar, QEvent::MouseButtonPress, Thumb(bar), Qt::LeftButton); }
   static void DragThumbBy(ScrollBar* bar, QPoint from, int dy) {
@@ -47,7 +47,7 @@ class WindowTest : public ::testing::Test {
 TEST_F(WindowTest, EveryElementOnceInItsContainerAtItsPlace) {
   EXPECT_TRUE(g_fontFound) << "Liberation Sans (fonts-liberation2) is missing";
   EXPECT_EQ(form->windowTitle(), "TARNWICK DEMONSTRATION");
-  EXPECT_EQ(form->Window()->size(), QSize(992, 734));
+  EXPECT_EQ(form->WindowSurface()->size(), QSize(992, 734));
   QSet<QString> seen;
   for (const ElementSpec& row : Form1Layout()) {
     const QString name = QString::fromLatin1(row.name);
@@ -76,7 +76,7 @@ TEST_F(WindowTest, EveryElementOnceInItsContainerAtItsPlace) {
 TEST_F(WindowTest, ResizingMovesNothing) {
   const QRect before = form->Widget("Picture1")->geometry();
   form->resize(1200, 900);
-  EXPECT_EQ(form->Window()->geometry(), QRect(0, 0, 992, 734));
+  EXPECT_EQ(form->WindowSurface()->geometry(), QRect(0, 0, 992, 734));
   EXPECT_EQ(form->Widget("Picture1")->geometry(), before);
 }
 
@@ -217,9 +217,9 @@ TEST_F(WindowTest, StackingAndClickRouting) {
   EXPECT_NE(PixelAt(450, 224), QColor(255, 0, 0));
   EXPECT_EQ(PixelAt(520, 224), QColor(255, 0, 0));
   // A caption label swallows the click; a pipe drawn on the window passes it on.
-  QTest::mouseClick(form->Window(), Qt::LeftButton, {}, QPoint(2100 / 15 + 10, 5160 / 15 + 8));
+  QTest::mouseClick(form->WindowSurface(), Qt::LeftButton, {}, QPoint(2100 / 15 + 10, 5160 / 15 + 8));
   EXPECT_EQ(descriptionRequests, 0);
-  QTest::mouseClick(form->Window(), Qt::LeftButton, {}, QPoint(700, 6240 / 15));  // Line70
+  QTest::mouseClick(form->WindowSurface(), Qt::LeftButton, {}, QPoint(700, 6240 / 15));  // Line70
   EXPECT_EQ(descriptionRequests, 1);
   QTest::mouseClick(form->Widget("Frame5"), Qt::LeftButton, {}, QPoint(50, 50));  // the tank
   EXPECT_EQ(descriptionRequests, 1);
@@ -300,7 +300,7 @@ TEST(HighDpi, WindowScalesWithTheDeviceRatio) {
   ASSERT_TRUE(testing::ShowStopped(form));
   const qreal ratio = form.devicePixelRatioF();
   if (ratio < 2) GTEST_SKIP() << "run with QT_SCALE_FACTOR=2";
-  const QImage grab = form.Window()->grab().toImage();
+  const QImage grab = form.WindowSurface()->grab().toImage();
   EXPECT_EQ(grab.size(), QSize(992 * 2, 734 * 2));
   // The trend picture's buffer holds device pixels, so its lines stay sharp.
   EXPECT_EQ(form.Picture("Picture1")->Image().size(), QSize(461 * 2, 205 * 2));

@@ -84,11 +84,11 @@ TEST(DescriptionWindow, OpensFromTheMainWindowsSurfaceAndButton) {
   Form1 form;
   form.showDescriptionWindow = ShowDescriptionWindow;
   ASSERT_TRUE(testing::ShowStopped(form));
-  QTest::mouseClick(form.Window(), Qt::LeftButton, {}, QPoint(2100 / 15 + 10, 5160 / 15 + 8));
+  QTest::mouseClick(form.WindowSurface(), Qt::LeftButton, {}, QPoint(2100 / 15 + 10, 5160 / 15 + 8));
   EXPECT_EQ(DescriptionWindow(), nullptr);  // a label swallows the click
   QTest::mouseClick(form.Widget("Frame7"), Qt::LeftButton, {}, QPoint(3, 3));
   EXPECT_EQ(DescriptionWindow(), nullptr);  // so does a frame
-  QTest::mouseClick(form.Window(), Qt::LeftButton, {}, QPoint(980, 720));  // bare surface
+  QTest::mouseClick(form.WindowSurface(), Qt::LeftButton, {}, QPoint(980, 720));  // bare surface
   ASSERT_NE(DescriptionWindow(), nullptr);
   CloseDescription();
   QTest::mouseClick(form.Widget("Command3"), Qt::LeftButton);

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QWindow>
+#include <cstring>
 
 #include "ui/toolkit/twips.h"
 
@@ -17,8 +18,7 @@ PictureArea::PictureArea(QWidget* parent, Colour background, bool border)
     setFrameStyle(QFrame::NoFrame);
   }
   setAttribute(Qt::WA_OpaquePaintEvent);
-  pen_.setWidth(1);
-  pen_.setCapStyle(Qt::FlatCap);
+  pens_.reserve(32);
   pendingLines_.reserve(512);
 }
 
@@ -45,9 +45,16 @@ QPainter& PictureArea::Painter() {
     painter_ = std::make_unique<QPainter>(&buffer_);
     painter_->setRenderHint(QPainter::Antialiasing, false);
     penChanged_ = true;
-    update();  // whatever is drawn until the next paint shows then
   }
   return *painter_;
+}
+
+const QPen& PictureArea::PenFor(Colour colour) {
+  for (const KeptPen& kept : pens_) {
+    if (kept.colour == colour && kept.width == lineWidth_) return kept.pen;
+  }
+  pens_.push_back({colour, lineWidth_, QPen(ToQColor(colour), lineWidth_, Qt::SolidLine, Qt::FlatCap)});
+  return pens_.back().pen;
 }
 
 void PictureArea::Flush() {
@@ -75,16 +82,18 @@ void PictureArea::Paint(const std::function<void(QPainter&, QSizeF)>& paint) {
 }
 
 void PictureArea::Clear() {
-  Flush();
+  DrawPendingLines();
   EnsureBuffer();
+  // The open painter draws on the same pixels: the buffer is not shared
+  // while it is open (opening it detached the buffer), so fill() copies nothing.
   buffer_.fill(ToQColor(background_));
   update();
 }
 
 void PictureArea::SetLineWidth(int pixels) {
-  if (pen_.width() == pixels) return;
+  if (lineWidth_ == pixels) return;
   DrawPendingLines();
-  pen_.setWidth(pixels);
+  lineWidth_ = pixels;
   penChanged_ = true;
 }
 
@@ -94,11 +103,11 @@ void PictureArea::DrawLine(float x1, float y1, float x2, float y2, Colour colour
   QPainter& painter = Painter();  // a new painter starts with no pen of ours
   if (penChanged_ || colour != penColour_) {
     DrawPendingLines();
-    pen_.setColor(ToQColor(colour));
+    painter.setPen(PenFor(colour));
     penColour_ = colour;
-    painter.setPen(pen_);
     penChanged_ = false;
   }
+  if (pendingLines_.empty()) update();  // what is drawn shows at the next paint
   pendingLines_.emplace_back(QPointF(x1, y1), QPointF(x2, y2));
 }
 
@@ -109,7 +118,7 @@ void PictureArea::DrawPendingLines() {
 }
 
 void PictureArea::SetBackground(const BackgroundDrawing& drawing) {
-  Flush();
+  DrawPendingLines();
   EnsureBuffer();
   if (!renderer_) {
     Clear();
@@ -119,15 +128,22 @@ void PictureArea::SetBackground(const BackgroundDrawing& drawing) {
     cachedBackground_ = renderer_(drawing, contentsRect().size(), devicePixelRatioF(), background_);
     cachedDrawing_ = &drawing;
   }
-  // A deep copy now, so the cached image stays as rendered while lines are
-  // drawn on the buffer.
-  buffer_ = cachedBackground_.copy();
+  // Copied pixel for pixel into the buffer, so the cached image stays as
+  // rendered while lines are drawn on the buffer, and no image is made.
+  if (cachedBackground_.format() == buffer_.format() &&
+      cachedBackground_.bytesPerLine() == buffer_.bytesPerLine()) {
+    std::memcpy(buffer_.bits(), cachedBackground_.constBits(),
+                static_cast<std::size_t>(buffer_.sizeInBytes()));
+  } else {
+    Flush();
+    buffer_ = cachedBackground_.copy();
+  }
   update();
 }
 
 void PictureArea::paintEvent(QPaintEvent* event) {
   QFrame::paintEvent(event);  // the border
-  Flush();
+  DrawPendingLines();
   EnsureBuffer();
   QPainter painter(this);
   painter.drawImage(contentsRect().topLeft(), buffer_);

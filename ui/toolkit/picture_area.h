@@ -40,7 +40,8 @@ class PictureArea : public QFrame, public Canvas {
   const QImage& Image();
   // Paints on the persistent image with a painter of its own (the banner).
   void Paint(const std::function<void(QPainter&, QSizeF innerSize)>& paint);
-  // Completes pending drawing (the painter stays open between lines).
+  // Completes pending drawing and closes the painter, which otherwise stays
+  // open on the image from one tick to the next.
   void Flush();
 
  signals:
@@ -54,16 +55,27 @@ class PictureArea : public QFrame, public Canvas {
 
  private:
   QPainter& Painter();
+  const QPen& PenFor(Colour colour);
   void DrawPendingLines();
   void EnsureBuffer();
 
   Colour background_;
   QImage buffer_;
+  // Open on buffer_ from the first line until the buffer changes size or
+  // Flush() (a painter costs allocations to open; a tick opens none).
   std::unique_ptr<QPainter> painter_;
-  QPen pen_;
+  // One pen per colour and width drawn so far: setting a kept pen shares
+  // it, where changing a pen's colour would allocate.
+  struct KeptPen {
+    Colour colour;
+    int width;
+    QPen pen;
+  };
+  std::vector<KeptPen> pens_;
+  int lineWidth_ = 1;
   Colour penColour_ = 0;
-  bool penChanged_ = true;  // the painter has not got pen_ yet
-  std::vector<QLineF> pendingLines_;  // drawn with pen_ at the next change or flush
+  bool penChanged_ = true;  // the painter has not got the pen for lineWidth_ and penColour_ yet
+  std::vector<QLineF> pendingLines_;  // drawn with the present pen at the next change or flush
   ClickTracker click_;
   BackgroundRenderer renderer_;
   // The last background rendered, kept for its size: a redraw copies it.

@@ -25,8 +25,7 @@ QRect BoxPixels(const DrawnElement& e) {
   return QRect(x1, y1, Px(e.left + e.width) - x1, Px(e.top + e.height) - y1);
 }
 
-}  // namespace
-
+// Paints one drawn element.
 void PaintDrawn(QPainter& painter, const DrawnElement& e) {
   if (!e.visible) return;
   painter.setRenderHint(QPainter::Antialiasing, false);
@@ -90,6 +89,8 @@ void PaintDrawn(QPainter& painter, const DrawnElement& e) {
     }
   }
 }
+
+}  // namespace
 
 Surface::Surface(QWidget* parent, Colour background, bool etchedBorder, ClickPolicy policy)
     : QWidget(parent), background_(background), etchedBorder_(etchedBorder), policy_(policy) {

@@ -74,7 +74,4 @@ class Surface : public QWidget {
   std::vector<std::unique_ptr<DrawnElement>> drawn_;  // bottom first
 };
 
-// Paints one drawn element (used by the surface and by tests).
-void PaintDrawn(QPainter& painter, const DrawnElement& element);
-
 }  // namespace tarnwick::ui

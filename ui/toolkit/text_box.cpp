@@ -32,7 +32,7 @@ TextBox::TextBox(QWidget* parent, Colour text, Colour background, bool centred)
 
 void TextBox::SetColours(Colour text, Colour background) { ApplyColours(*this, text, background); }
 
-void TextBox::Show(QLatin1StringView text) {
+void TextBox::SetReadoutText(QLatin1StringView text) {
   if (this->text() != text) setText(text);
   setCursorPosition(0);
 }

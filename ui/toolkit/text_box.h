@@ -17,7 +17,7 @@ class TextBox : public QLineEdit {
   void SetColours(Colour text, Colour background);
   // Shows a text from its start, as a readout should, whatever was typed;
   // an unchanged text costs nothing.
-  void Show(QLatin1StringView text);
+  void SetReadoutText(QLatin1StringView text);
 };
 
 // Multi-line, editable, without scroll bars, wrapping at word boundaries.
