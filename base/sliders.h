@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "base/model_constants.h"
 #include "base/operator_panel.h"
 
 namespace tarnwick {
@@ -17,18 +18,13 @@ struct SliderSpec {
 };
 
 constexpr SliderSpec kGainSlider{0, 100, 1, 10, 20};           // HScroll1: Gain 0..10
-constexpr SliderSpec kIntegralSlider{0, 500, 1, 10, 500};      // HScroll2: 0.1..49.9 s, 500 "Off"
+constexpr SliderSpec kIntegralSlider{0, kIntegralOffPosition, 1, 10,  // HScroll2: 0.1..49.9 s,
+                                     kIntegralOffPosition};         // then "Off", where it starts
 constexpr SliderSpec kDerivativeSlider{0, 100, 1, 10, 0};      // HScroll3: 0..10 s
 constexpr SliderSpec kFaceplateSliders[3] = {
     {0, 1000, 1, 25, 0},    // VScroll1(0): outlet valve, the load
     {0, 1000, 1, 25, 0},    // VScroll1(1): manual output
     {0, 1000, 1, 25, 500},  // VScroll1(2): set point
 };
-
-constexpr const SliderSpec& TuningSpec(TuningSlider slider) {
-  return slider == TuningSlider::HScroll1   ? kGainSlider
-         : slider == TuningSlider::HScroll2 ? kIntegralSlider
-                                            : kDerivativeSlider;
-}
 
 }  // namespace tarnwick

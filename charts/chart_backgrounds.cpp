@@ -9,7 +9,7 @@
 #include <array>
 #include <cstddef>
 
-#include "base/plant_curves.h"
+#include "base/model_constants.h"
 
 namespace tarnwick {
 

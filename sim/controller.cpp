@@ -1,4 +1,5 @@
-// PID controller step, in the order the operator sees it on the faceplate.
+// The PID controller step (the equations are in controller.h). Every
+// result is formed in double and rounded once when it is stored.
 #include "sim/controller.h"
 
 #include <cmath>
@@ -12,8 +13,8 @@ std::int16_t SliderPositionForPercent(float percent) {
 
 static void LimitValveDemand(SimulationState& s) {
   // Strict comparisons: 0 and 100 themselves pass unchanged.
-  if (s.ValveDemand > 100) s.ValveDemand = 100;
-  if (s.ValveDemand < 0) s.ValveDemand = 0;
+  if (s.ValveDemand > kMaxOutput) s.ValveDemand = static_cast<float>(kMaxOutput);
+  if (s.ValveDemand < kMinOutput) s.ValveDemand = static_cast<float>(kMinOutput);
 }
 
 void StepController(SimulationState& s, OperatorPanel& panel) {
@@ -36,8 +37,8 @@ void StepController(SimulationState& s, OperatorPanel& panel) {
 
   // Anti-wind-up on the previous tick's output: integrate unless the output
   // is beyond a limit and the error would drive it further out.
-  const bool inhibited = (s.ControllerOutput < 0 && s.ControlError < 0) ||
-                         (s.ControllerOutput > 100 && s.ControlError > 0);
+  const bool inhibited = (s.ControllerOutput < kMinOutput && s.ControlError < 0) ||
+                         (s.ControllerOutput > kMaxOutput && s.ControlError > 0);
   if (!inhibited) {
     s.IntegralTerm = static_cast<float>(
         s.PrevIntegral + static_cast<double>(s.ControlError) * s.TimeSlice / s.IntegralTime);

@@ -12,7 +12,7 @@ void ChangeGain(SimulationState& s, OperatorPanel& panel, std::int16_t position)
 void ChangeIntegralTime(SimulationState& s, OperatorPanel& panel, std::int16_t position) {
   s.IntegralTime = static_cast<float>(0.1 * position);
   if (position < kIntegralOffPosition) {
-    if (s.IntegralTime < 0.1) s.IntegralTime = 0.1f;  // position 0: never divide by 0
+    if (s.IntegralTime < kMinIntegralTime) s.IntegralTime = static_cast<float>(kMinIntegralTime);
     panel.ShowNumber(Readout::Text7, s.IntegralTime);
     return;
   }

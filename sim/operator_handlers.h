@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "base/model_constants.h"
 #include "base/operator_panel.h"
 #include "base/simulation_state.h"
 
@@ -29,8 +30,5 @@ void ChangeFaceplateSlider(SimulationState& s, OperatorPanel& panel);
 // tracking of MANUAL makes the transfer bumpless.
 void ClickAuto(SimulationState& s, OperatorPanel& panel);
 void ClickManual(SimulationState& s, OperatorPanel& panel);
-
-constexpr std::int16_t kIntegralOffPosition = 500;
-constexpr float kIntegralOffTime = 10000;  // s: integrates 1/10000 of the error per s
 
 }  // namespace tarnwick

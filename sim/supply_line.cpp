@@ -4,7 +4,6 @@
 
 #include <cmath>
 
-#include "base/plant_curves.h"
 
 namespace tarnwick {
 
@@ -15,12 +14,12 @@ void SolveSupplyLine(SimulationState& s) {
   for (int pass = 1; pass <= kSupplyPasses; ++pass) {
     // Valve: q = Cv * sqrt(dp); the open tank does not press back.
     flow = cv * std::sqrt(pressure);
-    if (flow > 100) flow = 100;     // the pump curve reaches 0 at q = 100
-    if (flow <= 0) flow = 0.1;      // a shut, uncalibrated start
+    if (flow > kMaxSupplyFlow) flow = kMaxSupplyFlow;  // the pump curve reaches 0 there
+    if (flow <= 0) flow = kNoFlowReplacement;          // Cv 0 before the first tick sets it
     // Close 1/20 of the gap to the pump curve at this flow.
-    pressure = pressure + (PumpCurvePressure(flow) - pressure) / 20;
-    if (pressure > 199) pressure = 199;
-    if (pressure < 0.01) pressure = 0.01;
+    pressure = pressure + (PumpCurvePressure(flow) - pressure) / kSupplyRelaxation;
+    if (pressure > kMaxPumpPressure) pressure = kMaxPumpPressure;
+    if (pressure < kMinPumpPressure) pressure = kMinPumpPressure;
   }
   s.SupplyFlow = flow;
   s.PumpPressure = pressure;
@@ -36,7 +35,7 @@ void StepValveActuator(SimulationState& s) {
 
 void UpdateValveCv(SimulationState& s) {
   s.ValveCv = static_cast<float>(ControlValveCv(s.ValvePosition));
-  if (s.ValveCv < 0.1) s.ValveCv = kValveCvFloor;
+  if (s.ValveCv < kValveCvFloor) s.ValveCv = static_cast<float>(kValveCvFloor);
 }
 
 }  // namespace tarnwick

@@ -1,12 +1,10 @@
 // The supply line: pump, control valve and its actuator.
 #pragma once
 
+#include "base/model_constants.h"
 #include "base/simulation_state.h"
 
 namespace tarnwick {
-
-constexpr int kSupplyPasses = 20;      // relaxation passes per tick
-constexpr float kValveCvFloor = 0.1f;  // leakage of the shut control valve
 
 // Twenty passes: flow from the valve at the present pressure, then the
 // pressure one twentieth of the way to the pump curve at that flow.
@@ -16,7 +14,8 @@ void SolveSupplyLine(SimulationState& s);
 // Two first-order lags of LagTime in series: LagStage1, then ValvePosition.
 void StepValveActuator(SimulationState& s);
 
-// ValveCv from ValvePosition along the cubic characteristic, at least 0.1.
+// ValveCv from ValvePosition along the cubic characteristic, never below
+// the leakage floor of 0.1.
 void UpdateValveCv(SimulationState& s);
 
 }  // namespace tarnwick

@@ -1,11 +1,10 @@
-// Tank model. The outlet sees the level plus a fixed head of 350, so its
-// flow depends on the level only weakly: 5 * sqrt(350) ~ 93.5 empty,
-// 5 * sqrt(450) ~ 106 full, with the outlet valve fully open.
+// Tank model. The outlet sees the level plus the fixed outlet head, so its
+// flow depends on the level only weakly (model_constants.h).
 #include "sim/tank.h"
 
 #include <cmath>
 
-#include "base/plant_curves.h"
+#include "base/model_constants.h"
 
 namespace tarnwick {
 
@@ -18,12 +17,12 @@ TankStepResult StepTank(SimulationState& s, OperatorPanel& panel) {
   // Balance over one slice: a net inflow of 10 raises the level 0.25 %.
   s.TankLevel = static_cast<float>(
       s.TankLevel + ((s.SupplyFlow - outletFlow) / s.TankArea) * s.TimeSlice);
-  if (s.TankLevel < 0) s.TankLevel = 0;
+  if (s.TankLevel < kLowestLevel) s.TankLevel = static_cast<float>(kLowestLevel);
   const float tankBarLevel = s.TankLevel;
   panel.ShowTankBar(tankBarLevel);
 
-  if (s.TankLevel > 100) {
-    s.TankLevel = 100;
+  if (s.TankLevel > kFullLevel) {
+    s.TankLevel = static_cast<float>(kFullLevel);
     s.OverflowFlow = static_cast<float>(s.SupplyFlow - outletFlow);
   } else {
     s.OverflowFlow = 0;
@@ -36,7 +35,7 @@ TankStepResult StepTank(SimulationState& s, OperatorPanel& panel) {
   if (overflowing) s.OverflowPhase = !s.OverflowPhase;
 
   // An empty tank passes what comes in: the readout shows the inflow.
-  if (s.TankLevel < 0.1) outletFlow = s.SupplyFlow;
+  if (s.TankLevel < kEmptyBelowLevel) outletFlow = s.SupplyFlow;
   panel.ShowNumber(Readout::Text12, outletFlow);
   panel.ShowNumber(Readout::Text5, s.TankLevel);
   return {outletFlow, tankBarLevel};

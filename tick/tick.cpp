@@ -1,7 +1,10 @@
-// The tick sequence. The steps are numbered as the tick's table numbers
-// them; the model steps live in supply_line, tank and controller.
+// Start-up and the tick. The order of the tick is the model's causality,
+// and every value a step shows is the one the step has just computed; the
+// plant's and the controller's formulas live in supply_line, tank and
+// controller.
 #include "tick/tick.h"
 
+#include "base/model_constants.h"
 #include "charts/operating_point_charts.h"
 #include "sim/controller.h"
 #include "sim/operator_handlers.h"
@@ -13,56 +16,70 @@
 namespace tarnwick {
 
 void InitialiseSimulation(SimulationState& s, OperatorPanel& panel, Pictures pictures) {
-  s.TickInterval = 250;                                           // 1
-  s.TimeSlice = static_cast<float>(s.TickInterval / 1000.0);      // 2
-  panel.SetTimerInterval(static_cast<std::int32_t>(s.TickInterval));  // 3: no tick before this
-  s.TrendGridPitch = 50;                                          // 4
-  s.TrendGridTime = 5000;
-  s.TankArea = 10;                                                // 5
-  s.OutletHead = 350;
-  s.LagTime = 1;
-  // 6: the picture areas keep a persistent image by construction.
-  s.Gain = static_cast<float>(panel.ReadTuningSlider(TuningSlider::HScroll1) / 10.0);   // 7
-  s.IntegralTime = kIntegralOffTime;                                                     // 8
-  s.DerivativeTime =
-      static_cast<float>(panel.ReadTuningSlider(TuningSlider::HScroll3) * 0.1);          // 9
-  InitialiseTrend(s, pictures.trend);                                                    // 10
+  s.TickInterval = kTickInterval;
+  s.TimeSlice = static_cast<float>(s.TickInterval / 1000.0);
+  // Starts the timer: it has no interval before this, so no tick can run
+  // before the window has loaded.
+  panel.SetTimerInterval(static_cast<std::int32_t>(s.TickInterval));
+  s.TrendGridPitch = kTrendGridPitch;
+  s.TrendGridTime = kTrendGridTime;
+  s.TankArea = kTankArea;
+  s.OutletHead = kOutletHead;
+  s.LagTime = kLagTime;
+  // The tuning starts where the sliders start: gain 2, integral "Off"
+  // (its slider's start is the "Off" end), derivative time 0. The picture
+  // areas keep a persistent image by construction, so nothing is switched
+  // on for them here.
+  s.Gain = static_cast<float>(panel.ReadTuningSlider(TuningSlider::HScroll1) / 10.0);
+  s.IntegralTime = kIntegralOffTime;
+  s.DerivativeTime = static_cast<float>(panel.ReadTuningSlider(TuningSlider::HScroll3) * 0.1);
+  // Last: the trend's history lies on the bottom row of its picture.
+  InitialiseTrend(s, pictures.trend);
 }
 
 TickResult RunModelTick(SimulationState& s, OperatorPanel& panel, Pictures pictures) {
-  // 1-3: the PV is the level the previous tick left.
+  // Sample the measurement first: the controller sees the level the
+  // previous tick left, so the PV trails the level by one tick.
   s.MeasuredValue = s.TankLevel;
   panel.ShowFillBar(BarLabel::Label9, BarLabel::Label7, s.MeasuredValue);
   panel.ShowNumber(Readout::Text3, s.MeasuredValue);
 
-  // 4-5: supply line with the previous tick's valve coefficient.
+  // The supply line settles towards the working point of the valve
+  // coefficient the previous tick left: the flow trails the stem by one
+  // tick. The Cv readout shows the coefficient this solve used.
   SolveSupplyLine(s);
   panel.ShowNumber(Readout::Text9, s.PumpPressure);
   panel.ShowNumber(Readout::Text10, s.SupplyFlow);
   panel.ShowNumber(Readout::Text11, s.ValveCv);
 
-  // 6-14: tank, overflow, empty rule.
+  // The tank takes this tick's inflow: outflow from the level before the
+  // balance, the level with its limits, overflow and the empty-tank rule,
+  // each shown as it is found.
   const TankStepResult tank = StepTank(s, panel);
 
-  // 15-16: the set point follows the slider's thumb, also during a drag.
+  // The set point follows the slider's thumb, also during a drag, so that
+  // the operator sees the loop answer while still holding the slider.
   s.SetPoint = static_cast<float>(panel.ReadSlider(kSetPointSlider) / 10.0);
   panel.ShowSliderPointer(kSetPointSlider, s.SetPoint);
   panel.ShowNumber(Readout::Text2_2, s.SetPoint);
 
-  // 17-21: controller; in AUTO the MV slider follows inside this step.
+  // The controller, after the set point and with the sampled PV. In AUTO
+  // it moves the MV slider, whose change handling runs inside this call.
   StepController(s, panel);
 
-  // 22-23: actuator lag and the valve-side indicators.
+  // The actuator's two lags move the stem towards the demand just set, and
+  // the valve side shows the demand and the new stem position.
   StepValveActuator(s);
   panel.ShowSliderPointer(kManualSlider, s.ValveDemand);
   panel.ShowNumber(Readout::Text2_1, s.ValveDemand);
   panel.ShowNumber(Readout::Text1_1, s.ValvePosition);
   panel.ShowFillBar(BarLabel::Label3_1, BarLabel::Label6_1, s.ValvePosition);
 
-  // 24: the new coefficient first acts in the next tick's solve.
+  // The coefficient of the new stem position. It is computed last, so it
+  // first acts in the next tick's supply-line solve.
   UpdateValveCv(s);
 
-  // 25: the newest trend samples.
+  // The trend records the tick's final values, after every model step.
   WriteTickSamples(s, pictures.trend);
 
   return {tank.OutletFlow, tank.TankBarLevel};
@@ -70,7 +87,9 @@ TickResult RunModelTick(SimulationState& s, OperatorPanel& panel, Pictures pictu
 
 TickResult RunTick(SimulationState& s, OperatorPanel& panel, Pictures pictures) {
   const TickResult result = RunModelTick(s, panel, pictures);
-  // 26: the trend scrolls; 27: the working points on both charts.
+  // The pictures come last, from the values the model has just left: the
+  // trend scrolls in its newest samples, then the pump chart and the valve
+  // chart mark their working points.
   RedrawTrend(s, pictures.trend);
   DrawPumpChart(s, pictures.pumpChart);
   DrawValveChart(s, pictures.valveChart);

@@ -71,20 +71,24 @@ void DrawPen(const SimulationState& s, Canvas& picture, int pen, double width) {
 }  // namespace
 
 void RedrawTrend(SimulationState& s, Canvas& trendPicture) {
-  // 1: one pixel of scrolling is TrendGridTime / TrendGridPitch ms (100 ms).
+  // Redraw only once at least one pixel of scrolling has gathered: one
+  // pixel is TrendGridTime / TrendGridPitch ms (100 ms).
   const double pixelTime =
       static_cast<double>(s.TrendGridTime) / static_cast<double>(s.TrendGridPitch);
   if (static_cast<double>(s.TrendElapsed) > pixelTime) {
     const double width = trendPicture.InnerWidth();
     const double height = trendPicture.InnerHeight();
 
-    trendPicture.Clear();  // 2
+    trendPicture.Clear();
     trendPicture.SetLineWidth(1);
 
-    // 3: the grid takes the phase the previous drawing left.
+    // The vertical grid is drawn with the phase the previous redraw left,
+    // before the phase moves on: the grid lags the pens by one redraw.
     DrawVerticalGrid(s, trendPicture, width, height);
 
-    // 4-6: new phase. TrendStep = pitch x elapsed / grid time, 2.5 px per 250 ms.
+    // Then the phase moves left by this redraw's step (TrendStep = pitch x
+    // elapsed / grid time, 2.5 px per 250 ms); a spent offset restarts a
+    // whole division to the right. The pens below use the new step.
     if (s.GridOffset <= 0) s.GridOffset = kGridOffsetReset;
     s.TrendStep = static_cast<float>(static_cast<double>(s.TrendGridPitch) *
                                      static_cast<double>(s.TrendElapsed) /
@@ -92,9 +96,11 @@ void RedrawTrend(SimulationState& s, Canvas& trendPicture) {
     s.GridOffset =
         static_cast<float>(static_cast<double>(s.GridOffset) - static_cast<double>(s.TrendStep));
 
-    DrawHorizontalGrid(trendPicture, width, height);  // 7
+    DrawHorizontalGrid(trendPicture, width, height);
 
-    // 8: pens in order, so a higher pen lies over a lower one where they cross.
+    // The pens over the grid, in order, so a higher pen lies over a lower
+    // one where they cross; each pen's history ages by one sample once it is
+    // drawn, making room for the next tick's sample.
     for (std::int16_t pen = 0; pen < kDrawnPens; ++pen) {
       trendPicture.SetLineWidth(s.PenWidth[pen]);
       DrawPen(s, trendPicture, pen, width);
@@ -102,7 +108,8 @@ void RedrawTrend(SimulationState& s, Canvas& trendPicture) {
     }
     s.TrendElapsed = 0;
   }
-  // 9: on every call.
+  // Every call adds its tick's time, the one that redrew included: after a
+  // redraw the count starts again at one tick interval.
   s.TrendElapsed =
       static_cast<float>(static_cast<double>(s.TrendElapsed) + static_cast<double>(s.TickInterval));
 }

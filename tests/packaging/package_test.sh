@@ -5,7 +5,7 @@
 # its font. The package is unpacked into a throw-away root (no real install
 # happens in CI) and the program in it starts under Xvfb and shows its window.
 #
-#   tests/package_test.sh SOURCE_DIR BUILD_DIR
+#   tests/packaging/package_test.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
 source_dir=$1
 build_dir=$2

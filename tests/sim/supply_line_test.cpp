@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "base/plant_curves.h"
+#include "base/model_constants.h"
 
 namespace tarnwick {
 namespace {
