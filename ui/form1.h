@@ -32,7 +32,6 @@ class Form1 : public QWidget {
 
   SimulationState& State() { return *state_; }
   QTimer& Timer1() { return timer_; }
-  OperatorPanel& Panel() { return *panel_; }
 
   // Elements by their own names ("Text2(1)", "VScroll1(2)", "Frame5").
   QWidget* Widget(const QString& name) const { return elements_.Widget(name); }

@@ -73,9 +73,11 @@ TEST(WindowTick, AllocatesNothingOnASettledPlant) {
   QApplication::processEvents();  // the window painted once, as a running one is
   form.Tick();                     // posts the update request that the next paint answers
   form.Tick();
-  // The check has teeth: a changing readout alone allocates.
-  EXPECT_GT(AllocationsDuring([&] { form.Panel().ShowNumber(Readout::Text3, 12.5f); }), 0);
-  form.Panel().ShowNumber(Readout::Text3, form.State().MeasuredValue);
+  // The check has teeth: a readout whose text changes allocates.
+  auto* readout = qobject_cast<TextBox*>(form.Widget("Text3"));
+  const QByteArray shown = readout->text().toLatin1();
+  EXPECT_GT(AllocationsDuring([&] { readout->SetReadoutText(QLatin1StringView("12.5")); }), 0);
+  readout->SetReadoutText(QLatin1StringView(shown));
   EXPECT_EQ(AllocationsDuring([&] {
               for (int tick = 0; tick < 50; ++tick) form.Tick();
             }),
