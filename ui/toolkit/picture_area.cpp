@@ -49,6 +49,13 @@ QPainter& PictureArea::Painter() {
   return *painter_;
 }
 
+void PictureArea::EnsureUnshared() {
+  // Writing to a buffer that is shared copies it first, and an open painter
+  // would go on drawing on the old copy. Opening the painter made the buffer
+  // its own, so this closes the painter only if a copy was taken since.
+  if (painter_ && !buffer_.isDetached()) Flush();
+}
+
 const QPen& PictureArea::PenFor(Colour colour) {
   for (const KeptPen& kept : pens_) {
     if (kept.colour == colour && kept.width == lineWidth_) return kept.pen;
@@ -84,8 +91,7 @@ void PictureArea::Paint(const std::function<void(QPainter&, QSizeF)>& paint) {
 void PictureArea::Clear() {
   DrawPendingLines();
   EnsureBuffer();
-  // The open painter draws on the same pixels: the buffer is not shared
-  // while it is open (opening it detached the buffer), so fill() copies nothing.
+  EnsureUnshared();
   buffer_.fill(ToQColor(background_));
   update();
 }
@@ -130,6 +136,7 @@ void PictureArea::SetBackground(const BackgroundDrawing& drawing) {
   }
   // Copied pixel for pixel into the buffer, so the cached image stays as
   // rendered while lines are drawn on the buffer, and no image is made.
+  EnsureUnshared();
   if (cachedBackground_.format() == buffer_.format() &&
       cachedBackground_.bytesPerLine() == buffer_.bytesPerLine()) {
     std::memcpy(buffer_.bits(), cachedBackground_.constBits(),

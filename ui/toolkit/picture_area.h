@@ -56,6 +56,7 @@ class PictureArea : public QFrame, public Canvas {
  private:
   QPainter& Painter();
   const QPen& PenFor(Colour colour);
+  void EnsureUnshared();
   void DrawPendingLines();
   void EnsureBuffer();
 
