@@ -33,7 +33,9 @@ class Form1 : public QWidget {
   SimulationState& State() { return *state_; }
   QTimer& Timer1() { return timer_; }
 
-  // Elements by their own names ("Text2(1)", "VScroll1(2)", "Frame5").
+  // Elements by their own names ("Text2(1)", "VScroll1(2)", "Frame5"), for
+  // the tests and the benchmarks; the window itself resolved what it drives
+  // when it was built.
   QWidget* Widget(const QString& name) const { return elements_.Widget(name); }
   DrawnElement* Drawn(const QString& name) const { return elements_.Drawn(name); }
   Surface* Container(const QString& name) const { return elements_.Container(name); }
