@@ -176,14 +176,20 @@ std::string SummaryText(const StepSummary& summary) {
       text += Format("  peak          %.2f %% after %.2f s, no overshoot\n",
                      static_cast<double>(b.peak), b.peakTime);
     }
-    auto when = [](double seconds) {
-      return seconds < 0 ? std::string("never") : Format("after %.2f s", seconds);
-    };
-    text += Format("  band +/-%.2f  set point: entered %s, inside for good %s\n", band,
-                   when(b.enteredBand).c_str(),
-                   b.settledInBand < 0 ? "never (outside at the end)"
-                                       : when(b.settledInBand).c_str());
-    text += Format("                end level: inside for good %s\n", when(b.settledAtEnd).c_str());
+    // Settling: when the level first came inside the band around the set
+    // point, and from when it stayed inside to the end of the block.
+    std::string setPointBand;
+    if (b.enteredBand < 0) {
+      setPointBand = "never inside";
+    } else if (b.settledInBand < 0) {
+      setPointBand = Format("first inside after %.2f s, outside at the end", b.enteredBand);
+    } else {
+      setPointBand = Format("first inside after %.2f s, for good after %.2f s", b.enteredBand,
+                            b.settledInBand);
+    }
+    text += Format("  band +/-%.2f  around the set point: %s\n", band, setPointBand.c_str());
+    text += Format("                around the end level: for good after %.2f s\n",
+                   b.settledAtEnd);
     text += Format("  IAE           %.1f %% s\n", b.iae);
     text += Format("  output        %.2f .. %.2f %%\n", static_cast<double>(b.outputLow),
                    static_cast<double>(b.outputHigh));
