@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -133,29 +135,37 @@ TEST(Lessons, EveryFigureTheReadmeStatesIsWhatTheModelDoes) {
   }
 }
 
-// Each lesson's blocks are the changes its text describes, in order, so
-// that a figure is read from the step it belongs to.
+// Each lesson's blocks are the changes its text describes, at the times it
+// gives (one minute, two minutes, ...), so that every figure above is read
+// from the step it belongs to.
 TEST(Lessons, BlocksFollowTheOperatorsChanges) {
+  using Change = std::pair<double, std::string>;  // seconds, what changed
+  const std::string start = "outlet valve 0.0 % -> 30.0 %, manual output 0.0 % -> 17.0 %";
   const struct {
     const char* lesson;
-    std::vector<std::string> changes;
+    std::vector<Change> changes;
   } cases[] = {
       {"1-proportional",
-       {"outlet valve 0.0 % -> 30.0 %, manual output 0.0 % -> 17.0 %", "AUTO",
-        "outlet valve 30.0 % -> 60.0 %", "gain 2.0 -> 6.0"}},
+       {{0, start}, {60, "AUTO"}, {120, "outlet valve 30.0 % -> 60.0 %"}, {180, "gain 2.0 -> 6.0"}}},
       {"2-integral",
-       {"outlet valve 0.0 % -> 30.0 %, manual output 0.0 % -> 17.0 %",
-        "integral Off -> 10.0 s, AUTO", "outlet valve 30.0 % -> 100.0 %, set point 50.0 % -> 90.0 %",
-        "set point 90.0 % -> 15.0 %"}},
+       {{0, start},
+        {60, "integral Off -> 10.0 s, AUTO"},
+        {240, "outlet valve 30.0 % -> 100.0 %, set point 50.0 % -> 90.0 %"},
+        {540, "set point 90.0 % -> 15.0 %"}}},
       {"3-derivative",
-       {"outlet valve 0.0 % -> 30.0 %, manual output 0.0 % -> 17.0 %",
-        "gain 2.0 -> 6.0, integral Off -> 5.0 s, AUTO", "set point 50.0 % -> 60.0 %",
-        "set point 60.0 % -> 50.0 %", "derivative 0.0 s -> 2.0 s", "set point 50.0 % -> 60.0 %"}},
+       {{0, start},
+        {60, "gain 2.0 -> 6.0, integral Off -> 5.0 s, AUTO"},
+        {240, "set point 50.0 % -> 60.0 %"},
+        {360, "set point 60.0 % -> 50.0 %"},
+        {420, "derivative 0.0 s -> 2.0 s"},
+        {480, "set point 50.0 % -> 60.0 %"}}},
   };
   for (const auto& c : cases) {
     const StepSummary summary = RunLesson(c.lesson);
-    std::vector<std::string> changes;
-    for (const StepBlock& block : summary.Blocks()) changes.push_back(block.change);
+    std::vector<Change> changes;
+    for (const StepBlock& block : summary.Blocks()) {
+      changes.emplace_back(static_cast<double>(block.firstTick - 1) * 0.25, block.change);
+    }
     EXPECT_EQ(changes, c.changes) << c.lesson;
   }
 }
