@@ -167,6 +167,7 @@ TEST(TraceTool, AcceptsWhatAUserWouldExpect) {
       {"--", "ticks 3\n"},                          // the end of the options
       {"--ticks=3 --band=0.25 --summary", ""},
       {"--ticks 3 -", "3 auto\n"},                  // an event at the last tick
+      {"--svg - --at 2", "ticks 3\n"},             // the picture instead of the rows
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments + " < " + c.scenario);
@@ -174,6 +175,10 @@ TEST(TraceTool, AcceptsWhatAUserWouldExpect) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(run.err.empty()) << run.err;
     EXPECT_FALSE(run.out.empty());
+    if (c.arguments.starts_with("--svg -")) {
+      EXPECT_EQ(run.out.rfind("<?xml", 0), 0u) << run.out.substr(0, 100);
+      EXPECT_EQ(run.out.find("tick,"), std::string::npos);
+    }
   }
 }
 
