@@ -1,6 +1,8 @@
 // tarnwick-trace: the scenario parser's errors, and the tool end to end.
 #include "tools/trace/scenario.h"
 
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -84,9 +86,9 @@ std::string ReadAll(const std::string& path) {
 }
 
 ToolRun RunTool(const std::string& arguments, const std::string& scenario) {
-  const std::string dir = ::testing::TempDir();
-  const std::string input = dir + "/trace_in.txt", out = dir + "/trace_out.csv",
-                    err = dir + "/trace_err.txt";
+  // Files of their own per process: ctest runs the tool's tests side by side.
+  const std::string dir = ::testing::TempDir() + "/tarnwick_trace_" + std::to_string(getpid());
+  const std::string input = dir + "_in.txt", out = dir + "_out.csv", err = dir + "_err.txt";
   std::ofstream(input) << scenario;
   const std::string command = std::string("'") + TARNWICK_TRACE_BINARY + "' " + arguments +
                               " < '" + input + "' > '" + out + "' 2> '" + err + "'";
@@ -95,6 +97,7 @@ ToolRun RunTool(const std::string& arguments, const std::string& scenario) {
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   run.out = ReadAll(out);
   run.err = ReadAll(err);
+  for (const std::string& file : {input, out, err}) std::remove(file.c_str());
   return run;
 }
 
