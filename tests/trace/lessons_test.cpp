@@ -146,7 +146,10 @@ TEST(Lessons, BlocksFollowTheOperatorsChanges) {
     std::vector<Change> changes;
   } cases[] = {
       {"1-proportional",
-       {{0, start}, {60, "AUTO"}, {120, "outlet valve 30.0 % -> 60.0 %"}, {180, "gain 2.0 -> 6.0"}}},
+       {{0, start},
+        {60, "AUTO"},
+        {120, "outlet valve 30.0 % -> 60.0 %"},
+        {180, "gain 2.0 -> 6.0"}}},
       {"2-integral",
        {{0, start},
         {60, "integral Off -> 10.0 s, AUTO"},

@@ -164,7 +164,9 @@ TEST(SvgPictures, DrawingThePicturesLeavesTheRowsAsTheyAre) {
     std::rewind(file);
     std::string text;
     char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
+      text.append(buffer, n);
+    }
     std::fclose(file);
     return text;
   };

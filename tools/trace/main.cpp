@@ -87,8 +87,8 @@ std::string LessonsFolder() {
   return path.substr(0, slash + 1) + TARNWICK_LESSONS_FROM_BIN;
 }
 
-// An option that takes a value: "--name VALUE" or "--name=VALUE". Sets
-// `value` and advances `i`; refuses a second occurrence.
+// An option that takes a value, given as "--name VALUE" or "--name=VALUE",
+// at most once.
 struct ValueOption {
   const char* name;
   std::optional<std::string> value;
@@ -154,7 +154,8 @@ int main(int argc, char** argv) {
     const std::string& text = *bandOption.value;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), band);
     if (ec != std::errc() || end != text.data() + text.size() || !(band > 0 && band <= 100)) {
-      return UsageError("--band: \"" + Printable(text) + "\" is not a width in % above 0, up to 100");
+      return UsageError("--band: \"" + Printable(text) +
+                        "\" is not a width in % above 0, up to 100");
     }
   }
   if (atOption.value && !svgOption.value) return UsageError("--at needs --svg");

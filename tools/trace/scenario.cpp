@@ -130,7 +130,8 @@ bool ParseScenario(std::istream& in, Scenario& scenario, ParseError& error) {
       return fail("tick " + message);
     }
     if (event.tick < lastTick) {
-      return fail("tick " + Printable(fields[0]) + " comes before tick " + std::to_string(lastTick) +
+      return fail("tick " + Printable(fields[0]) + " comes before tick " +
+                  std::to_string(lastTick) +
                   " of an earlier line");
     }
     if (fields.size() < 2) return fail("event missing after tick " + Printable(fields[0]));

@@ -74,8 +74,11 @@ class StepSummary {
  public:
   explicit StepSummary(double band) : band_(band) {}
 
-  // `events` are the scenario events applied before this tick (possibly
-  // none); `before` the settings before them, `after` after them.
+  // Called for tick 1 and for every tick with events before it: `before`
+  // and `after` are the settings around the tick's events; a change opens a
+  // new block unless it only moves or releases a thumb already held (one
+  // drag is one block). `levelBefore` and `setPointBefore` are as the
+  // previous tick left them.
   void AfterEvents(std::int64_t tick, const Settings& before, const Settings& after,
                    bool onlyContinuesDrag, float levelBefore, float setPointBefore);
   void AfterTick(std::int64_t tick, const SimulationState& s);

@@ -188,12 +188,15 @@ std::string SvgDocument(const SvgCanvas& trend, const SvgCanvas& pumpChart,
   const double chartsTop = trendTop + trend.InnerHeight() + kMargin;
   const double valveLeft = kMargin + pumpChart.InnerWidth() + kMargin;
   const double width =
-      kMargin + std::max(trend.InnerWidth(), pumpChart.InnerWidth() + kMargin + valveChart.InnerWidth()) +
+      kMargin +
+      std::max(trend.InnerWidth(), pumpChart.InnerWidth() + kMargin + valveChart.InnerWidth()) +
       kMargin;
   const double height =
       chartsTop + std::max(pumpChart.InnerHeight(), valveChart.InnerHeight()) + kMargin;
 
-  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"";
+  std::string out =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"";
   AppendNumber(out, width);
   out += "\" height=\"";
   AppendNumber(out, height);
@@ -214,7 +217,8 @@ std::string SvgDocument(const SvgCanvas& trend, const SvgCanvas& pumpChart,
     AppendNumber(out, picture.InnerWidth() + 2);
     out += "\" height=\"";
     AppendNumber(out, picture.InnerHeight() + 2);
-    out += "\" fill=\"none\" stroke=\"#808080\" stroke-width=\"1\" shape-rendering=\"crispEdges\"/>\n";
+    out += "\" fill=\"none\" stroke=\"#808080\" stroke-width=\"1\""
+           " shape-rendering=\"crispEdges\"/>\n";
   };
   frame(trend, kMargin, trendTop);
   frame(pumpChart, kMargin, chartsTop);

@@ -115,8 +115,9 @@ bool RunTrace(const Scenario& scenario, std::int64_t ticks, const TraceOutputs& 
     bool anyEvent = false;
     while (nextEvent < scenario.events.size() && scenario.events[nextEvent].tick == tick) {
       const ScenarioEvent& event = scenario.events[nextEvent++];
-      const bool continuesDrag = (event.kind == EventKind::Drag || event.kind == EventKind::Release) &&
-                                 panel.Dragging(event.index);
+      const bool continuesDrag =
+          (event.kind == EventKind::Drag || event.kind == EventKind::Release) &&
+          panel.Dragging(event.index);
       onlyContinuesDrag = onlyContinuesDrag && continuesDrag;
       anyEvent = true;
       Apply(event, panel);
