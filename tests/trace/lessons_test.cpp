@@ -75,6 +75,7 @@ double BelowSetPoint(const StepBlock& b) {
 double Peak(const StepBlock& b) { return b.peak; }
 double PeakTime(const StepBlock& b) { return b.peakTime; }
 double OutputHigh(const StepBlock& b) { return b.outputHigh; }
+double OutputLow(const StepBlock& b) { return b.outputLow; }
 double SettledInBand(const StepBlock& b) { return b.settledInBand; }
 double SettledAtEnd(const StepBlock& b) { return b.settledAtEnd; }
 double EmptySeconds(const StepBlock& b) { return b.emptySeconds; }
@@ -102,6 +103,7 @@ constexpr Figure kFigures[] = {
     {"2-integral", "at four minutes stands at 50.00 %", "50.00", 1, LevelAtEnd},
     {"2-integral", "cannot hold more than 21.9 % against that load", "21.9", 2, LevelAtEnd},
     {"2-integral", "The output climbs to 154.6 %", "154.6", 2, OutputHigh},
+    {"2-integral", "The output drops as low as 4.0 %", "4.0", 3, OutputLow},
     {"2-integral", "runs the tank empty for 21.25 s", "21.25", 3, EmptySeconds},
     {"2-integral", "within ±0.5 % of 15 % from 211.25 s after the step", "211.25", 3,
      SettledInBand},
