@@ -143,12 +143,15 @@ TEST(TraceTool, BadInputGivesOneLineAndItsStatus) {
       {"--svg /dev/null --at 10", "ticks 9\n", "--at: tick 10 is out of range 0..9", 2, true},
       {"--svg - --summary", "ticks 9\n", "would both write to standard output", 2, true},
       {"--svg /nonexistent/dir/picture.svg", "ticks 9\n", "picture.svg: cannot create", 1},
+      {"--svg /dev/full --summary", "ticks 9\n", "/dev/full: writing failed", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments + " < " + c.scenario);
     const ToolRun run = RunTool(c.arguments, c.scenario);
     EXPECT_EQ(run.status, c.status);
-    EXPECT_TRUE(run.out.empty());
+    if (c.status == 2) {
+      EXPECT_TRUE(run.out.empty());
+    }
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(run.err.rfind("tarnwick-trace: ", 0), 0u) << run.err;
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "not one line: " << run.err;

@@ -245,7 +245,6 @@ int main(int argc, char** argv) {
     if (svgFile) std::fclose(svgFile);
     return Fail(std::string("writing the output failed: ") + std::strerror(errno), 1);
   }
-  if (steps) WriteSummary(*steps, stdout);
   if (pictures) {
     const std::string caption = "Tarnwick, " + Printable(name.substr(name.rfind('/') + 1), 60) +
                                 ", at " + std::to_string(atTick / 4) + "." +
@@ -263,6 +262,7 @@ int main(int argc, char** argv) {
                   1);
     }
   }
+  if (steps) WriteSummary(*steps, stdout);
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     return Fail(std::string("writing the output failed: ") + std::strerror(errno), 1);
   }
