@@ -118,6 +118,7 @@ TEST(TraceTool, BadInputGivesOneLineAndItsStatus) {
       {"--ticks x", "", "--ticks: \"x\" is not an integer", 2, true},
       {"--frobnicate", "", "unknown option --frobnicate", 2, true},
       {"/nonexistent/scenario.txt", "", "cannot open"},
+      {"/", "", "/: cannot read: Is a directory"},
       // A NUL byte is named with its column instead of cutting the message.
       {"", std::string("ticks 9\n5 au\0to\n", 16), "<stdin>:2: NUL byte at column 5"},
       // Control characters from the input are escaped, never echoed raw.

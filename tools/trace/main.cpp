@@ -194,10 +194,14 @@ int main(int argc, char** argv) {
 
   Scenario scenario;
   ParseError error;
+  errno = 0;
   if (!ParseScenario(in, scenario, error)) {
     return Fail(shownName + ":" + std::to_string(error.line) + ": " + error.message);
   }
-  if (in.bad()) return Fail(shownName + ": read error");
+  if (in.bad()) {
+    const std::string reason = errno ? std::string(": ") + std::strerror(errno) : "";
+    return Fail(shownName + ": cannot read" + reason);
+  }
   if (!ticksOption.value) {
     if (!scenario.ticks) {
       return Fail(shownName + ": no tick count: give --ticks N or a line \"ticks N\"");
