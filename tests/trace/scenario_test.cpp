@@ -119,6 +119,8 @@ TEST(TraceTool, BadInputGivesOneLineAndItsStatus) {
       {"--frobnicate", "", "unknown option --frobnicate", 2, true},
       {"/nonexistent/scenario.txt", "", "cannot open"},
       {"/", "", "/: cannot read: Is a directory"},
+      {"no-such-lesson", "", "no-such-lesson: cannot open: No such file or directory (nor a "
+                             "lesson in "},
       // A NUL byte is named with its column instead of cutting the message.
       {"", std::string("ticks 9\n5 au\0to\n", 16), "<stdin>:2: NUL byte at column 5"},
       // Control characters from the input are escaped, never echoed raw.

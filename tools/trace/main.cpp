@@ -174,8 +174,10 @@ int main(int argc, char** argv) {
   if (!fromStdin) {
     file.open(name);
     const int openError = errno;
+    std::string lessonHint;
     if (!file && name.find('/') == std::string::npos) {
       const std::string folder = LessonsFolder();
+      lessonHint = " (nor a lesson in " + Printable(folder, SIZE_MAX) + ")";
       for (const std::string& candidate : {folder + "/" + name, folder + "/" + name + ".txt"}) {
         file.clear();
         file.open(candidate);
@@ -186,7 +188,8 @@ int main(int argc, char** argv) {
       }
     }
     if (!file) {
-      return Fail(Printable(name, SIZE_MAX) + ": cannot open: " + std::strerror(openError));
+      return Fail(Printable(name, SIZE_MAX) + ": cannot open: " + std::strerror(openError) +
+                  lessonHint);
     }
   }
   std::istream& in = fromStdin ? std::cin : file;
