@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -84,7 +85,8 @@ std::string LessonsFolder() {
   std::string path(self, static_cast<std::size_t>(length));
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return {};
-  return path.substr(0, slash + 1) + TARNWICK_LESSONS_FROM_BIN;
+  const std::filesystem::path folder = path.substr(0, slash + 1) + TARNWICK_LESSONS_FROM_BIN;
+  return folder.lexically_normal().string();
 }
 
 // An option that takes a value, given as "--name VALUE" or "--name=VALUE",
