@@ -1,6 +1,9 @@
 // tarnwick-trace: the scenario parser's errors, and the tool end to end.
 #include "tools/trace/scenario.h"
 
+#include <unistd.h>
+
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -83,9 +86,9 @@ std::string ReadAll(const std::string& path) {
 }
 
 ToolRun RunTool(const std::string& arguments, const std::string& scenario) {
-  const std::string dir = ::testing::TempDir();
-  const std::string input = dir + "/trace_in.txt", out = dir + "/trace_out.csv",
-                    err = dir + "/trace_err.txt";
+  // Files of their own per process: ctest runs the tool's tests side by side.
+  const std::string dir = ::testing::TempDir() + "/tarnwick_trace_" + std::to_string(getpid());
+  const std::string input = dir + "_in.txt", out = dir + "_out.csv", err = dir + "_err.txt";
   std::ofstream(input) << scenario;
   const std::string command = std::string("'") + TARNWICK_TRACE_BINARY + "' " + arguments +
                               " < '" + input + "' > '" + out + "' 2> '" + err + "'";
@@ -94,29 +97,137 @@ ToolRun RunTool(const std::string& arguments, const std::string& scenario) {
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   run.out = ReadAll(out);
   run.err = ReadAll(err);
+  for (const std::string& file : {input, out, err}) std::remove(file.c_str());
   return run;
 }
 
-TEST(TraceTool, BadInputGivesOneLineAndStatusTwo) {
+// Every failure is one line on standard error starting with the tool's name,
+// nothing on standard output, and the status the help promises: 2 for bad
+// usage or input, 1 when an output cannot be written. Usage errors point to
+// --help. Text from the input comes back with control bytes escaped.
+TEST(TraceTool, BadInputGivesOneLineAndItsStatus) {
   const struct {
-    const char* arguments;
-    const char* scenario;
-    const char* message;
+    std::string arguments;
+    std::string scenario;
+    std::string message;
+    int status = 2;
+    bool usage = false;
   } cases[] = {
       {"", "3 open\n", "<stdin>:1: unknown event \"open\""},
       {"", "5 auto\n", "no tick count"},
-      {"--ticks x", "", "--ticks: \"x\" is not an integer"},
-      {"--frobnicate", "", "unknown option --frobnicate"},
+      {"--ticks x", "", "--ticks: \"x\" is not an integer", 2, true},
+      {"--frobnicate", "", "unknown option --frobnicate", 2, true},
       {"/nonexistent/scenario.txt", "", "cannot open"},
+      {"/", "", "/: cannot read: Is a directory"},
+      {"no-such-lesson", "", "no-such-lesson: cannot open: No such file or directory (nor a "
+                             "lesson in "},
+      // A NUL byte is named with its column instead of cutting the message.
+      {"", std::string("ticks 9\n5 au\0to\n", 16), "<stdin>:2: NUL byte at column 5"},
+      // Control characters from the input are escaped, never echoed raw.
+      {"", "ticks 9\n5 \x1b[2J\x07open\n", "unknown event \"\\x1B[2J\\x07open\""},
+      {"", "ticks 9\n\x1b]0;x\x07 auto\n", "tick \"\\x1B]0;x\\x07\" is not an integer"},
+      // A mark that is not at the start of the file is not skipped.
+      {"", "ticks 9\n\xEF\xBB\xBF" "5 auto\n", "tick \"\\xEF\\xBB\\xBF5\" is not an integer"},
+      // An option given twice is refused, not silently overridden.
+      {"--ticks 5 --ticks 6", "", "--ticks is given twice", 2, true},
+      {"--ticks=5 --ticks 6", "", "--ticks is given twice", 2, true},
+      {"--summary --summary", "", "--summary is given twice", 2, true},
+      {"--svg a.svg --svg=b.svg", "", "--svg is given twice", 2, true},
+      {"''", "", "the scenario's file name is empty", 2, true},
+      {"--svg ''", "ticks 1\n", "--svg: the file name is empty", 2, true},
+      {"--ticks", "", "--ticks needs a value", 2, true},
+      {"a.txt b.txt", "", "only one scenario may be given", 2, true},
+      // An event after the last tick would never happen.
+      {"", "ticks 10\n# late\n11 auto\n", "<stdin>:3: tick 11 lies after the last tick, 10"},
+      {"--ticks 5", "6 auto\n", "<stdin>:1: tick 6 lies after the last tick, 5"},
+      {"--band 0", "ticks 1\n", "--band: \"0\" is not a width", 2, true},
+      {"--band nan", "ticks 1\n", "--band: \"nan\" is not a width", 2, true},
+      {"--at 5", "ticks 9\n", "--at needs --svg", 2, true},
+      {"--svg /dev/null --at 10", "ticks 9\n", "--at: tick 10 is out of range 0..9", 2, true},
+      {"--svg - --summary", "ticks 9\n", "would both write to standard output", 2, true},
+      {"--svg /nonexistent/dir/picture.svg", "ticks 9\n", "picture.svg: cannot create", 1},
+      {"--svg /dev/full --summary", "ticks 9\n", "/dev/full: writing failed", 1},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments + " < " + c.scenario);
     const ToolRun run = RunTool(c.arguments, c.scenario);
-    EXPECT_EQ(run.status, 2) << c.arguments << c.scenario;
-    EXPECT_TRUE(run.out.empty()) << c.arguments << c.scenario;
+    EXPECT_EQ(run.status, c.status);
+    if (c.status == 2) {
+      EXPECT_TRUE(run.out.empty());
+    }
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(run.err.rfind("tarnwick-trace: ", 0), 0u) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "not one line: " << run.err;
+    EXPECT_EQ(run.err.find_first_of(std::string("\x1b\x07\0", 3)), std::string::npos) << run.err;
+    if (c.usage) {
+      EXPECT_NE(run.err.find("(see tarnwick-trace --help)"), std::string::npos) << run.err;
+    }
   }
 }
+
+// Input the tool accepts although it looks odd.
+TEST(TraceTool, AcceptsWhatAUserWouldExpect) {
+  const struct {
+    std::string arguments;
+    std::string scenario;
+  } cases[] = {
+      {"", "\xEF\xBB\xBFticks 3\n"},               // a byte-order mark at the start
+      {"", "ticks 3 # three ticks\n2 auto # now\n"},  // comments after a line's content
+      {"--", "ticks 3\n"},                          // the end of the options
+      {"--ticks=3 --band=0.25 --summary", ""},
+      {"--ticks 3 -", "3 auto\n"},                  // an event at the last tick
+      {"--svg - --at 2", "ticks 3\n"},             // the picture instead of the rows
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments + " < " + c.scenario);
+    const ToolRun run = RunTool(c.arguments, c.scenario);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.err.empty()) << run.err;
+    EXPECT_FALSE(run.out.empty());
+    if (c.arguments.starts_with("--svg -")) {
+      EXPECT_EQ(run.out.rfind("<?xml", 0), 0u) << run.out.substr(0, 100);
+      EXPECT_EQ(run.out.find("tick,"), std::string::npos);
+    }
+  }
+}
+
+TEST(TraceTool, HelpAndVersion) {
+  const ToolRun help = RunTool("--help", "");
+  EXPECT_EQ(help.status, 0);
+  for (const char* text : {"usage: tarnwick-trace", "gain = POS / 10",
+                           "integral time = POS / 10 s", "500 = Off",
+                           "derivative time = POS / 10 s", "Exit status: 0 success",
+                           "1 an output could not be written", "2 bad usage or a bad",
+                           "--summary", "--band B", "--svg FILE", "--at TICK", "--version"}) {
+    EXPECT_NE(help.out.find(text), std::string::npos) << text;
+  }
+  const ToolRun version = RunTool("--version", "");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("tarnwick-trace ", 0), 0u) << version.out;
+  EXPECT_TRUE(version.out.size() > 15 && std::isdigit(static_cast<unsigned char>(version.out[15])))
+      << version.out;
+}
+
+// A lesson is found by its name beside the program, and its summary prints
+// the overshoot and the settling time of each set point step (figures
+// checked independently against the rows).
+TEST(TraceTool, SummaryOfALessonByName) {
+  const ToolRun run = RunTool("--summary 3-derivative", "");
+  ASSERT_EQ(run.status, 0) << run.err;
+  for (const char* text :
+       {"240.00 s (tick 961): set point 50.0 % -> 60.0 %\n", "peak          68.03 % after 4.50 s",
+        "first inside after 10.25 s, for good after 32.00 s",
+        "480.00 s (tick 1921): set point 50.0 % -> 60.0 %\n", "peak          65.75 % after 4.25 s",
+        "for good after 15.25 s"}) {
+    EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
+  }
+  EXPECT_EQ(run.out.find("tick,"), std::string::npos) << "no CSV with --summary";
+}
+
+// The lines of a scenario are counted in 64 bits: a generated scenario may
+// have more than 2^31 lines, and a 32-bit counter would overflow (undefined
+// behaviour) long before the file ends.
+static_assert(sizeof(ParseError::line) == 8 && sizeof(ScenarioEvent::line) == 8);
 
 std::vector<std::string> SplitCsv(const std::string& line) {
   std::vector<std::string> fields;

@@ -28,15 +28,43 @@ constexpr EventSyntax kEvents[] = {
     {"manual", EventKind::Manual, 0, 0, false},
 };
 
+// Whitespace-separated fields; a field that begins with '#' starts a comment
+// that runs to the end of the line.
 std::vector<std::string> SplitFields(const std::string& line) {
   std::vector<std::string> fields;
   std::istringstream stream(line);
   std::string field;
-  while (stream >> field) fields.push_back(field);
+  while (stream >> field && field[0] != '#') fields.push_back(field);
   return fields;
 }
 
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+
 }  // namespace
+
+std::string Printable(const std::string& text, std::size_t longest) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (std::size_t i = 0; i < text.size() && i < longest; ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte >= 0x20 && byte < 0x7F) {
+      out.push_back(static_cast<char>(byte));
+    } else {
+      out += "\\x";
+      out.push_back(kHex[byte >> 4]);
+      out.push_back(kHex[byte & 0xF]);
+    }
+  }
+  if (text.size() > longest) out += "...";
+  return out;
+}
+
+std::int64_t FirstEventAfter(const Scenario& scenario, std::int64_t ticks) {
+  for (std::size_t i = 0; i < scenario.events.size(); ++i) {
+    if (scenario.events[i].tick > ticks) return static_cast<std::int64_t>(i);
+  }
+  return -1;
+}
 
 std::string ParseInteger(const std::string& text, std::int64_t low, std::int64_t high,
                          std::int64_t& value) {
@@ -46,9 +74,19 @@ std::string ParseInteger(const std::string& text, std::int64_t low, std::int64_t
   if (end - begin > 1 && *begin == '+' && begin[1] >= '0' && begin[1] <= '9') ++begin;
   std::int64_t parsed = 0;
   auto [ptr, ec] = std::from_chars(begin, end, parsed);
-  if (ec == std::errc::invalid_argument || ptr != end) return "\"" + text + "\" is not an integer";
+  if (ec == std::errc::invalid_argument || ptr != end) {
+    std::string message = "\"";
+    message += Printable(text);
+    message += "\" is not an integer";
+    return message;
+  }
   if (ec == std::errc::result_out_of_range || parsed < low || parsed > high) {
-    return text + " is out of range " + std::to_string(low) + ".." + std::to_string(high);
+    std::string message = Printable(text);
+    message += " is out of range ";
+    message += std::to_string(low);
+    message += "..";
+    message += std::to_string(high);
+    return message;
   }
   value = parsed;
   return {};
@@ -57,7 +95,8 @@ std::string ParseInteger(const std::string& text, std::int64_t low, std::int64_t
 bool ParseScenario(std::istream& in, Scenario& scenario, ParseError& error) {
   constexpr std::int64_t kMaxTick = std::numeric_limits<std::int64_t>::max();
   std::string line;
-  int number = 0;
+  // 64 bits: a generated scenario may well have more than 2^31 lines.
+  std::int64_t number = 0;
   std::int64_t lastTick = 1;
   bool dragging[3] = {};
   auto fail = [&](std::string message) {
@@ -66,9 +105,13 @@ bool ParseScenario(std::istream& in, Scenario& scenario, ParseError& error) {
   };
   while (std::getline(in, line)) {
     ++number;
+    if (number == 1 && line.starts_with(kByteOrderMark)) line.erase(0, 3);
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (const std::size_t nul = line.find('\0'); nul != std::string::npos) {
+      return fail("NUL byte at column " + std::to_string(nul + 1) + "; a scenario is a text file");
+    }
     const std::vector<std::string> fields = SplitFields(line);
-    if (fields.empty() || fields[0][0] == '#') continue;
+    if (fields.empty()) continue;
 
     if (fields[0] == "ticks") {
       if (fields.size() != 2) return fail("\"ticks\" takes one argument, the tick count");
@@ -82,26 +125,28 @@ bool ParseScenario(std::istream& in, Scenario& scenario, ParseError& error) {
     }
 
     ScenarioEvent event{};
+    event.line = number;
     if (auto message = ParseInteger(fields[0], 1, kMaxTick, event.tick); !message.empty()) {
       return fail("tick " + message);
     }
     if (event.tick < lastTick) {
-      return fail("tick " + fields[0] + " comes before tick " + std::to_string(lastTick) +
+      return fail("tick " + Printable(fields[0]) + " comes before tick " +
+                  std::to_string(lastTick) +
                   " of an earlier line");
     }
-    if (fields.size() < 2) return fail("event missing after tick " + fields[0]);
+    if (fields.size() < 2) return fail("event missing after tick " + Printable(fields[0]));
 
     const EventSyntax* syntax = nullptr;
     for (const EventSyntax& candidate : kEvents) {
       if (fields[1] == candidate.name) syntax = &candidate;
     }
     if (!syntax) {
-      return fail("unknown event \"" + fields[1] +
+      return fail("unknown event \"" + Printable(fields[1]) +
                   "\" (slider, drag, release, gain, integral, derivative, auto, manual)");
     }
     const int given = static_cast<int>(fields.size()) - 2;
     if (given != syntax->arguments) {
-      return fail("\"" + fields[1] + "\" takes " + std::to_string(syntax->arguments) +
+      return fail("\"" + Printable(fields[1]) + "\" takes " + std::to_string(syntax->arguments) +
                   (syntax->arguments == 1 ? " argument" : " arguments") + ", got " +
                   std::to_string(given));
     }

@@ -3,12 +3,17 @@
 //   # comment
 //   ticks 2400            (may stand in for --ticks)
 //   40 auto               (applied after tick 39, before tick 40)
+//   40 gain 60  # note    (a comment may follow an event)
 //   41 slider 2 600       (a completed change of VScroll1(2))
 //   50 drag 2 700         (thumb held at 700)
 //   52 release 2
 //   60 gain 35 / integral 120 / derivative 10 / manual
+//
+// A UTF-8 byte-order mark at the very start is skipped (some editors write
+// one). A NUL byte anywhere is an error: the file is not text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <istream>
 #include <optional>
@@ -21,6 +26,7 @@ enum class EventKind { Slider, Drag, Release, Gain, Integral, Derivative, Auto, 
 
 struct ScenarioEvent {
   std::int64_t tick;          // applied after tick - 1, before tick
+  std::int64_t line = 0;      // 1-based line of the scenario, for messages
   EventKind kind;
   std::int16_t index = 0;     // VScroll1 member for slider, drag, release
   std::int16_t position = 0;  // new position
@@ -32,13 +38,23 @@ struct Scenario {
 };
 
 struct ParseError {
-  int line = 0;  // 1-based line of the scenario; 0 for a command-line error
+  std::int64_t line = 0;  // 1-based line of the scenario; 0 for a command-line error
   std::string message;
 };
 
 // Parses a whole scenario. Returns false and fills `error` on the first bad
 // line; nothing has been run at that point.
 bool ParseScenario(std::istream& in, Scenario& scenario, ParseError& error);
+
+// The index of the first event whose tick lies after the last tick of a run
+// of `ticks` ticks (such an event would never be applied), or -1.
+std::int64_t FirstEventAfter(const Scenario& scenario, std::int64_t ticks);
+
+// Text from the input made safe to echo on a terminal: printable ASCII is
+// kept, every other byte (control characters, escape sequences, NUL, bytes
+// of 0x80 and up) is written as \xNN, and a text longer than `longest`
+// bytes is cut there and followed by "...".
+std::string Printable(const std::string& text, std::size_t longest = 40);
 
 // Parses a decimal integer (optional sign) into [low, high]. Returns an
 // error text ("not an integer", "out of range") or an empty string.

@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "tick/headless_panel.h"
@@ -84,51 +85,82 @@ void Apply(const ScenarioEvent& event, HeadlessPanel& panel) {
 }  // namespace
 
 bool RunTrace(const Scenario& scenario, std::int64_t ticks, std::FILE* out) {
+  return RunTrace(scenario, ticks, TraceOutputs{.csv = out});
+}
+
+bool RunTrace(const Scenario& scenario, std::int64_t ticks, const TraceOutputs& outputs) {
   // The state is large (the trend history); keep it off the stack.
   auto state = std::make_unique<SimulationState>();
   SimulationState& s = *state;
   HeadlessPanel panel(s);
-  HeadlessCanvas trend(kTrendPictureWidth, kTrendPictureHeight);
-  HeadlessCanvas pumpChart(197, 125);
-  HeadlessCanvas valveChart(141, 125);
-  const Pictures pictures{trend, pumpChart, valveChart};
-  InitialiseSimulation(s, panel, pictures);
+  HeadlessCanvas trend(kTrendPicture.width, kTrendPicture.height);
+  HeadlessCanvas pumpChart(kPumpChartPicture.width, kPumpChartPicture.height);
+  HeadlessCanvas valveChart(kValveChartPicture.width, kValveChartPicture.height);
+  const Pictures headless{trend, pumpChart, valveChart};
+  SvgPictures* svg = outputs.pictures;
+  const Pictures drawn = svg ? Pictures{svg->trend, svg->pumpChart, svg->valveChart} : headless;
+  InitialiseSimulation(s, panel, svg ? drawn : headless);
 
-  CsvWriter csv(out);
-  csv.Text(kCsvHeader);
-  csv.EndRow();
+  std::optional<CsvWriter> csv;
+  if (outputs.csv) {
+    csv.emplace(outputs.csv);
+    csv->Text(kCsvHeader);
+    csv->EndRow();
+  }
+  StepSummary* summary = outputs.summary;
   std::size_t nextEvent = 0;
   for (std::int64_t tick = 1; tick <= ticks; ++tick) {
+    const Settings before = summary ? ReadSettings(panel, s) : Settings{};
+    bool onlyContinuesDrag = true;
+    bool anyEvent = false;
     while (nextEvent < scenario.events.size() && scenario.events[nextEvent].tick == tick) {
-      Apply(scenario.events[nextEvent++], panel);
+      const ScenarioEvent& event = scenario.events[nextEvent++];
+      const bool continuesDrag =
+          (event.kind == EventKind::Drag || event.kind == EventKind::Release) &&
+          panel.Dragging(event.index);
+      onlyContinuesDrag = onlyContinuesDrag && continuesDrag;
+      anyEvent = true;
+      Apply(event, panel);
     }
-    // The trend and the charts only draw and write nothing the rows show; the
-    // model part of the tick is what runs here, far faster than real time.
-    const TickResult result = RunModelTick(s, panel, pictures);
+    if (summary && (anyEvent || tick == 1)) {
+      // The level and the set point the events met: as the previous tick
+      // left them.
+      summary->AfterEvents(tick, before, ReadSettings(panel, s), anyEvent && onlyContinuesDrag,
+                           s.TankLevel, s.SetPoint);
+    }
+    // The model part of the tick is what the rows show; the trend and the
+    // charts only draw, so they run only when a picture is wanted.
+    const TickResult result = svg && tick <= svg->atTick ? RunTick(s, panel, drawn)
+                                                         : RunModelTick(s, panel, headless);
+    if (summary) summary->AfterTick(tick, s);
+    if (!csv) continue;
+    CsvWriter& rows = *csv;
 
-    csv.Integer(tick);
-    csv.Separator(); csv.Value(s.MeasuredValue);
-    csv.Separator(); csv.Value(s.PumpPressure);
-    csv.Separator(); csv.Value(s.SupplyFlow);
+    rows.Integer(tick);
+    rows.Separator(); rows.Value(s.MeasuredValue);
+    rows.Separator(); rows.Value(s.PumpPressure);
+    rows.Separator(); rows.Value(s.SupplyFlow);
     for (float v : {s.ValveCv, s.TankLevel, result.TankBarLevel, s.OutletCv}) {
-      csv.Separator(); csv.Value(v);
+      rows.Separator(); rows.Value(v);
     }
-    csv.Separator(); csv.Value(result.OutletFlow);
-    csv.Separator(); csv.Value(s.OverflowFlow);
-    csv.Separator(); csv.Integer(s.OverflowPhase ? 1 : 0);
+    rows.Separator(); rows.Value(result.OutletFlow);
+    rows.Separator(); rows.Value(s.OverflowFlow);
+    rows.Separator(); rows.Integer(s.OverflowPhase ? 1 : 0);
     for (float v : {s.SetPoint, s.ControlError, s.ProportionalTerm, s.IntegralTerm,
                     s.DerivativeTerm, s.ControllerOutput, s.FilteredPv, s.PvRate, s.ValveDemand,
                     s.LagStage1, s.ValvePosition}) {
-      csv.Separator(); csv.Value(v);
+      rows.Separator(); rows.Value(v);
     }
-    csv.Separator(); csv.Integer(s.AutoMode ? 1 : 0);
+    rows.Separator(); rows.Integer(s.AutoMode ? 1 : 0);
     for (std::int16_t i = 0; i < 3; ++i) {
-      csv.Separator(); csv.Integer(panel.SliderPosition(i));
+      rows.Separator(); rows.Integer(panel.SliderPosition(i));
     }
-    csv.EndRow();
-    if (!csv.Ok()) return false;
+    rows.EndRow();
+    if (!rows.Ok()) return false;
   }
-  return csv.Flush() && std::fflush(out) == 0;
+  if (summary) summary->Finish();
+  if (!csv) return true;
+  return csv->Flush() && std::fflush(outputs.csv) == 0;
 }
 
 }  // namespace tarnwick::trace

@@ -5,8 +5,38 @@
 #include <cstdio>
 
 #include "scenario.h"
+#include "tick/headless_panel.h"
+#include "tools/trace/step_summary.h"
+#include "tools/trace/svg_canvas.h"
 
 namespace tarnwick::trace {
+
+// The window's picture sizes in pixels (inside the sunken edge) and the
+// colours their areas are cleared to.
+struct PictureSize {
+  double width, height;
+  Colour background;
+};
+constexpr PictureSize kTrendPicture{kTrendPictureWidth, kTrendPictureHeight, Rgb(255, 255, 255)};
+constexpr PictureSize kPumpChartPicture{197, 125, Rgb(255, 255, 255)};
+constexpr PictureSize kValveChartPicture{141, 125, Rgb(192, 192, 192)};
+
+// The three picture areas as SVG, and the tick whose drawing they keep.
+struct SvgPictures {
+  SvgCanvas trend{kTrendPicture.width, kTrendPicture.height, kTrendPicture.background};
+  SvgCanvas pumpChart{kPumpChartPicture.width, kPumpChartPicture.height,
+                      kPumpChartPicture.background};
+  SvgCanvas valveChart{kValveChartPicture.width, kValveChartPicture.height,
+                       kValveChartPicture.background};
+  std::int64_t atTick = 0;  // the pictures as they stand after this tick
+};
+
+// What a run produces; any of them may be absent.
+struct TraceOutputs {
+  std::FILE* csv = nullptr;        // one row per tick
+  StepSummary* summary = nullptr;  // figures per operator change
+  SvgPictures* pictures = nullptr; // the window's pictures at pictures->atTick
+};
 
 // The CSV header row, without the line end.
 extern const char* const kCsvHeader;
@@ -16,5 +46,11 @@ extern const char* const kCsvHeader;
 // ticks, applying each event after tick - 1 and before its tick. Returns
 // false if writing failed.
 bool RunTrace(const Scenario& scenario, std::int64_t ticks, std::FILE* out);
+
+// The same run with any of the outputs. With pictures, every tick up to
+// pictures->atTick also draws the trend and the charts as the window does,
+// so the pictures show that tick; the rows do not change by it. Returns
+// false if writing the CSV failed.
+bool RunTrace(const Scenario& scenario, std::int64_t ticks, const TraceOutputs& outputs);
 
 }  // namespace tarnwick::trace

@@ -1,0 +1,179 @@
+// The README's lessons against the model: each lesson's scenario file runs
+// through the trace runner, and every figure the README states must be what
+// the runner's step summary reports, to the precision the README gives it
+// (a figure written "68.0" must lie within 0.05 of the model's value).
+// Each figure is looked up in the README by the phrase around it, so the
+// text cannot change without this test seeing it.
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tools/trace/scenario.h"
+#include "tools/trace/step_summary.h"
+#include "tools/trace/trace_run.h"
+
+namespace tarnwick::trace {
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The README's prose with its line breaks folded into spaces, so a phrase
+// may be found across a wrapped line.
+std::string ReadmeProse() {
+  std::string text = ReadFile(std::string(TARNWICK_SOURCE_DIR) + "/README.md");
+  for (char& c : text) {
+    if (c == '\n') c = ' ';
+  }
+  return text;
+}
+
+// Runs a lesson from the folder the build puts beside the program, as the
+// tool finds it.
+StepSummary RunLesson(const std::string& lesson) {
+  std::ifstream in(std::string(TARNWICK_LESSONS_DIR) + "/" + lesson + ".txt");
+  EXPECT_TRUE(in) << lesson;
+  Scenario scenario;
+  ParseError error;
+  EXPECT_TRUE(ParseScenario(in, scenario, error)) << lesson << ":" << error.line << ": "
+                                                  << error.message;
+  StepSummary summary(0.5);
+  EXPECT_TRUE(scenario.ticks.has_value()) << lesson;
+  EXPECT_TRUE(RunTrace(scenario, scenario.ticks.value_or(0), TraceOutputs{.summary = &summary}));
+  return summary;
+}
+
+// Half a unit in the last decimal place written: "68.0" -> 0.05, "209" -> 0.5.
+double StatedPrecision(const std::string& figure) {
+  const std::size_t point = figure.find('.');
+  const int decimals = point == std::string::npos ? 0 : static_cast<int>(figure.size() - point - 1);
+  return 0.5 * std::pow(10.0, -decimals);
+}
+
+struct Figure {
+  const char* lesson;
+  const char* phrase;  // as the README has it, with the figure in it
+  const char* figure;  // the number, as written in the phrase
+  int block;           // the summary's block: 0 is the start, then one per change
+  double (*value)(const StepBlock&);
+};
+
+double LevelBefore(const StepBlock& b) { return b.levelBefore; }
+double LevelAtEnd(const StepBlock& b) { return b.levelAtEnd; }
+double BelowSetPoint(const StepBlock& b) {
+  return static_cast<double>(b.setPoint) - static_cast<double>(b.levelAtEnd);
+}
+double Peak(const StepBlock& b) { return b.peak; }
+double PeakTime(const StepBlock& b) { return b.peakTime; }
+double OutputHigh(const StepBlock& b) { return b.outputHigh; }
+double OutputLow(const StepBlock& b) { return b.outputLow; }
+double SettledInBand(const StepBlock& b) { return b.settledInBand; }
+double SettledAtEnd(const StepBlock& b) { return b.settledAtEnd; }
+double EmptySeconds(const StepBlock& b) { return b.emptySeconds; }
+
+constexpr Figure kFigures[] = {
+    // The common start, as lesson 1 runs it.
+    {"1-proportional", "let the tank fill for one minute: the level reaches 12.1 %", "12.1", 0,
+     LevelAtEnd},
+    // Lesson 1: blocks 1 AUTO, 2 outlet to 60 %, 3 gain to 6.
+    {"1-proportional", "a minute later it stands at 12.7 %", "12.7", 1, LevelAtEnd},
+    {"1-proportional", "12.7 %, 37.3 below the set point of 50 %", "37.3", 1, BelowSetPoint},
+    {"1-proportional", "at the switch, 17 − 2 × (50 − 12.1) %", "12.1", 1, LevelBefore},
+    {"1-proportional", "the level dips to 3.2 %", "3.2", 2, Peak},
+    {"1-proportional", "settles at 5.5 %", "5.5", 2, LevelAtEnd},
+    {"1-proportional", "5.5 %, 44.5 below the set point", "44.5", 2, BelowSetPoint},
+    {"1-proportional", "The output leaps to 209 %", "209", 3, OutputHigh},
+    {"1-proportional", "the level overshoots to 40.5 %", "40.5", 3, Peak},
+    {"1-proportional", "within ±0.5 % of 34.9 %", "34.9", 3, LevelAtEnd},
+    {"1-proportional", "34.9 % from 44.25 s after the change", "44.25", 3, SettledAtEnd},
+    {"1-proportional", "an offset of 15.1", "15.1", 3, BelowSetPoint},
+    // Lesson 2: blocks 1 integral and AUTO, 2 outlet open and set point 90 %,
+    // 3 set point 15 %.
+    {"2-integral", "within ±0.5 % of 50 % from 78.50 s after the switch", "78.50", 1,
+     SettledInBand},
+    {"2-integral", "at four minutes stands at 50.00 %", "50.00", 1, LevelAtEnd},
+    {"2-integral", "cannot hold more than 21.9 % against that load", "21.9", 2, LevelAtEnd},
+    {"2-integral", "The output climbs to 154.6 %", "154.6", 2, OutputHigh},
+    {"2-integral", "The output drops as low as 4.0 %", "4.0", 3, OutputLow},
+    {"2-integral", "runs the tank empty for 21.25 s", "21.25", 3, EmptySeconds},
+    {"2-integral", "within ±0.5 % of 15 % from 211.25 s after the step", "211.25", 3,
+     SettledInBand},
+    // Lesson 3: blocks 1 tuning and AUTO, 2 step to 60 %, 3 back to 50 %,
+    // 4 derivative 2 s, 5 step to 60 % again.
+    {"3-derivative", "at four minutes the level stands at 50.0 %", "50.0", 1, LevelAtEnd},
+    {"3-derivative", "the level overshoots to 68.0 %", "68.0", 2, Peak},
+    {"3-derivative", "68.0 % 4.50 s after the step", "4.50", 2, PeakTime},
+    {"3-derivative", "within ±0.5 % of 60 % only from 32.00 s after it", "32.00", 2,
+     SettledInBand},
+    {"3-derivative", "the peak to 65.8 %", "65.8", 5, Peak},
+    {"3-derivative", "stays within ±0.5 % from 15.25 s after the step", "15.25", 5,
+     SettledInBand},
+};
+
+TEST(Lessons, EveryFigureTheReadmeStatesIsWhatTheModelDoes) {
+  const std::string readme = ReadmeProse();
+  std::string lesson;
+  StepSummary summary(0.5);
+  for (const Figure& f : kFigures) {
+    SCOPED_TRACE(std::string(f.lesson) + ": \"" + f.phrase + "\"");
+    EXPECT_NE(readme.find(f.phrase), std::string::npos) << "the README no longer says this";
+    ASSERT_NE(std::string(f.phrase).find(f.figure), std::string::npos);
+    if (lesson != f.lesson) {
+      lesson = f.lesson;
+      summary = RunLesson(lesson);
+    }
+    ASSERT_LT(f.block, static_cast<int>(summary.Blocks().size()));
+    const double model = f.value(summary.Blocks()[static_cast<std::size_t>(f.block)]);
+    EXPECT_NEAR(model, std::stod(f.figure), StatedPrecision(f.figure));
+  }
+}
+
+// Each lesson's blocks are the changes its text describes, at the times it
+// gives (one minute, two minutes, ...), so that every figure above is read
+// from the step it belongs to.
+TEST(Lessons, BlocksFollowTheOperatorsChanges) {
+  using Change = std::pair<double, std::string>;  // seconds, what changed
+  const std::string start = "outlet valve 0.0 % -> 30.0 %, manual output 0.0 % -> 17.0 %";
+  const struct {
+    const char* lesson;
+    std::vector<Change> changes;
+  } cases[] = {
+      {"1-proportional",
+       {{0, start},
+        {60, "AUTO"},
+        {120, "outlet valve 30.0 % -> 60.0 %"},
+        {180, "gain 2.0 -> 6.0"}}},
+      {"2-integral",
+       {{0, start},
+        {60, "integral Off -> 10.0 s, AUTO"},
+        {240, "outlet valve 30.0 % -> 100.0 %, set point 50.0 % -> 90.0 %"},
+        {540, "set point 90.0 % -> 15.0 %"}}},
+      {"3-derivative",
+       {{0, start},
+        {60, "gain 2.0 -> 6.0, integral Off -> 5.0 s, AUTO"},
+        {240, "set point 50.0 % -> 60.0 %"},
+        {360, "set point 60.0 % -> 50.0 %"},
+        {420, "derivative 0.0 s -> 2.0 s"},
+        {480, "set point 50.0 % -> 60.0 %"}}},
+  };
+  for (const auto& c : cases) {
+    const StepSummary summary = RunLesson(c.lesson);
+    std::vector<Change> changes;
+    for (const StepBlock& block : summary.Blocks()) {
+      changes.emplace_back(static_cast<double>(block.firstTick - 1) * 0.25, block.change);
+    }
+    EXPECT_EQ(changes, c.changes) << c.lesson;
+  }
+}
+
+}  // namespace
+}  // namespace tarnwick::trace
