@@ -7,6 +7,8 @@
 #include <memory>
 #include <sstream>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "tick/headless_panel.h"
@@ -83,9 +85,10 @@ std::string ReadAll(const std::string& path) {
 }
 
 ToolRun RunTool(const std::string& arguments, const std::string& scenario) {
-  const std::string dir = ::testing::TempDir();
-  const std::string input = dir + "/trace_in.txt", out = dir + "/trace_out.csv",
-                    err = dir + "/trace_err.txt";
+  // Named after this process: other builds' suites may run at the same time
+  // and share the temporary directory.
+  const std::string base = ::testing::TempDir() + "/tarnwick_trace_" + std::to_string(getpid());
+  const std::string input = base + "_in.txt", out = base + "_out.csv", err = base + "_err.txt";
   std::ofstream(input) << scenario;
   const std::string command = std::string("'") + TARNWICK_TRACE_BINARY + "' " + arguments +
                               " < '" + input + "' > '" + out + "' 2> '" + err + "'";
@@ -94,6 +97,7 @@ ToolRun RunTool(const std::string& arguments, const std::string& scenario) {
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   run.out = ReadAll(out);
   run.err = ReadAll(err);
+  for (const std::string& file : {input, out, err}) std::remove(file.c_str());
   return run;
 }
 
