@@ -21,6 +21,7 @@ packages=(
   libx11-dev                             # the end-to-end tests' window closer
   desktop-file-utils appstream dpkg-dev  # validators and the Debian package's dependencies
   file                                   # used by cpack to find the binaries to scan
+  locales                                # a German locale for the number text test
 )
 
 missing=()
@@ -38,6 +39,13 @@ if ((${#missing[@]} > 0)); then
   echo "setup: installing ${missing[*]}"
   "${sudo[@]}" apt-get update -qq
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
+
+# de_DE.UTF-8 writes a decimal comma: the tests show that no readout follows it.
+if ! locale -a 2>/dev/null | grep -qx 'de_DE.utf8'; then
+  echo "setup: generating the de_DE.UTF-8 locale"
+  if [ "$(id -u)" -ne 0 ]; then sudo localedef -i de_DE -f UTF-8 de_DE.UTF-8
+  else localedef -i de_DE -f UTF-8 de_DE.UTF-8; fi
 fi
 
 if [ ! -f "$build_dir/build.ninja" ]; then

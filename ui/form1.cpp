@@ -70,6 +70,8 @@ void Form1::Wire() {
 
 void Form1::Load() { InitialiseSimulation(*state_, *panel_, *pictures_); }
 
+OperatorPanel& Form1::Panel() { return *panel_; }
+
 void Form1::Tick() {
   RunTick(*state_, *panel_, *pictures_);
   if (afterTick) afterTick();

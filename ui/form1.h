@@ -31,6 +31,9 @@ class Form1 : public QWidget {
   void Tick();
 
   SimulationState& State() { return *state_; }
+  // The window's operator panel, through which the tick and the handlers
+  // reach the controls.
+  OperatorPanel& Panel();
   QTimer& Timer1() { return timer_; }
 
   // Elements by their own names ("Text2(1)", "VScroll1(2)", "Frame5"), for

@@ -1,6 +1,7 @@
 #include "base/number_text.h"
 
 #include <clocale>
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -39,15 +40,22 @@ TEST(NumberText, DoublePrecisionReadouts) {
   for (const auto& c : cases) EXPECT_EQ(NumberText(c.value), c.text) << c.value;
 }
 
+// Under a locale that writes a decimal comma the readouts keep the point.
+// scripts/setup.sh installs de_DE.UTF-8; without it this test fails rather
+// than pass unseen.
 TEST(NumberText, IgnoresTheLocale) {
-  const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+  const char* previous = std::setlocale(LC_ALL, nullptr);
   const std::string saved = previous ? previous : "C";
-  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8")) {
-    GTEST_SKIP() << "no locale with a decimal comma installed";
-  }
+  ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr)
+      << "the de_DE.UTF-8 locale is missing: run scripts/setup.sh";
+  ASSERT_STREQ(std::localeconv()->decimal_point, ",");  // the locale is in force
+  char printed[16];
+  std::snprintf(printed, sizeof printed, "%g", 2.5);
+  EXPECT_STREQ(printed, "2,5");
   EXPECT_EQ(NumberText(2.5f), "2.5");
   EXPECT_EQ(NumberText(64.5), "64.5");
-  std::setlocale(LC_NUMERIC, saved.c_str());
+  EXPECT_EQ(NumberText(1234567.0f), "1234567");  // no thousands separator either
+  std::setlocale(LC_ALL, saved.c_str());
 }
 
 }  // namespace

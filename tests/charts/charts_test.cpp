@@ -139,6 +139,27 @@ TEST(OperatingPointCharts, ValveCrosshairAtTheEndsOfTravel) {
   }
 }
 
+// The pump chart's left margin L = 8 W / 53 is rounded to 32 bits as soon as
+// it is computed; the vertical line's x = L + 0.8 W x flow / 100 is then
+// formed in 64 bits and rounded once more when drawn. On the window's 197
+// pixels that rounding moves the line's last bit for a few dozen of the
+// thousand flows a tenth apart.
+TEST(OperatingPointCharts, PumpLeftMarginIsThirtyTwoBit) {
+  constexpr double w = 197;
+  const double left = static_cast<float>(8 * w / 53);
+  ChartRig rig(w, 125);
+  int sensitive = 0;
+  for (int tenths = 0; tenths <= 1000; ++tenths) {
+    const auto flow = static_cast<float>(tenths / 10.0);
+    const Crosshair c = rig.Pump(50, flow);
+    const auto expected = static_cast<float>(left + 0.8 * w * static_cast<double>(flow) / 100);
+    ASSERT_EQ(c.vertical.x1, expected) << "flow " << flow;
+    ASSERT_EQ(c.horizontal.x1, static_cast<float>(left));
+    sensitive += expected != static_cast<float>(8 * w / 53 + 0.8 * w * static_cast<double>(flow) / 100);
+  }
+  EXPECT_GT(sensitive, 0);  // the rule shows on this picture
+}
+
 TEST(OperatingPointCharts, CopiesTheOperatingPointAsThirtyTwoBitValues) {
   ChartRig rig(197, 125);
   rig.Pump(105.123456789012, 40.987654321098);

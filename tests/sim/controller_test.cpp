@@ -78,6 +78,39 @@ TEST(StepController, SwitchToAutoIsBumpless) {
   EXPECT_NEAR(rig.s.ValveDemand, lastManualDemand + increment, 1e-4);
 }
 
+// Back to MANUAL: the demand stays exactly where AUTO left it, not at the
+// slider's rounded tenth, until the operator changes a faceplate slider;
+// that change reads VScroll1(1), whichever of the three moved.
+TEST(StepController, SwitchToManualKeepsTheLastDemandUntilTheOperatorMovesTheSlider) {
+  for (std::int16_t moved : {kManualSlider, kSetPointSlider}) {
+    SimRig rig;
+    rig.panel.ChangeSlider(kOutletSlider, 300);
+    rig.panel.ChangeTuning(TuningSlider::HScroll2, 100);
+    rig.panel.ClickAutoButton();
+    rig.Tick(30);
+    const float lastAutoDemand = rig.s.ValveDemand;
+    const std::int16_t slider = rig.panel.SliderPosition(kManualSlider);
+    ASSERT_GT(lastAutoDemand, 0);
+    ASSERT_LT(lastAutoDemand, 100);
+    ASSERT_NE(lastAutoDemand, static_cast<float>(slider / 10.0)) << "not told apart";
+    ASSERT_EQ(slider, SliderPositionForPercent(lastAutoDemand));
+
+    rig.panel.ClickManualButton();
+    EXPECT_EQ(rig.s.ValveDemand, lastAutoDemand);
+    for (int tick = 0; tick < 5; ++tick) {
+      rig.Tick();
+      EXPECT_EQ(rig.s.ValveDemand, lastAutoDemand) << "tick " << tick;
+      EXPECT_NEAR(rig.s.ControllerOutput, lastAutoDemand, 1e-4);  // the integral tracks it
+    }
+    EXPECT_EQ(rig.panel.SliderPosition(kManualSlider), slider);
+
+    const std::int16_t position = moved == kManualSlider ? 250 : 600;
+    rig.panel.ChangeSlider(moved, position);
+    const float expected = moved == kManualSlider ? 25.0f : static_cast<float>(slider / 10.0);
+    EXPECT_EQ(rig.s.ValveDemand, expected) << "moved VScroll1(" << moved << ")";
+  }
+}
+
 TEST(StepController, SetPointStepMovesPButNotD) {
   ControllerRig rig;
   rig.s.AutoMode = true;

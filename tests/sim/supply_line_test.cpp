@@ -47,32 +47,67 @@ TEST(SolveSupplyLine, SettledWorkingPoints) {
   }
 }
 
-TEST(SolveSupplyLine, FlowLimitedTo100WhileThePressureTrails) {
-  // A fully open valve against the shut-off pressure passes 30 * 10 = 300
-  // on the first pass; the limit holds it at 100 until the pressure falls.
-  SimulationState s = Settled(kValveCvFloor);
-  s.ValveCv = 30;
-  SolveSupplyLine(s);
-  EXPECT_LE(s.SupplyFlow, 100.0);
-  EXPECT_GT(s.PumpPressure, 0.01);
-  EXPECT_LT(s.PumpPressure, 100.9);
+// The six steps of a pass, written out from the model's equations: flow
+// through the valve, its two limits, the pressure one twentieth of the way
+// to the pump curve (100 + 0.905 q - 0.01905 q^2, the square formed first),
+// the pressure's two limits.
+void ReferenceSolve(double cv, double& p, double& q) {
+  for (int pass = 0; pass < 20; ++pass) {
+    q = cv * std::sqrt(p);
+    if (q > 100) q = 100;
+    if (q <= 0) q = 0.1;
+    p = p + (100 + 0.905 * q - 0.01905 * (q * q) - p) / 20;
+    if (p > 199) p = 199;
+    if (p < 0.01) p = 0.01;
+  }
 }
 
-TEST(SolveSupplyLine, ExactArithmeticOfOnePass) {
-  // The last bit depends on the order the curve is written in.
-  SimulationState s{};
-  s.ValveCv = 3.5f;
-  s.PumpPressure = 77.125;
-  double p = 77.125;
-  double q = 0;
-  for (int i = 0; i < 20; ++i) {
-    q = 3.5 * std::sqrt(p);
-    if (q > 100) q = 100;
-    p = p + (100 + 0.905 * q - 0.01905 * (q * q) - p) / 20;
+// Each limit of the solve, from a state that reaches it; the last bit of
+// both results depends on the order in which the curve is written.
+TEST(SolveSupplyLine, LimitsAndExactArithmetic) {
+  const struct {
+    const char* what;
+    float cv;
+    double pressure;
+    double flowAfter;  // < 0: only the exact comparison
+  } cases[] = {
+      {"inside every limit", 3.5f, 77.125, -1},
+      // Wide open against the shut-off pressure: 30 x sqrt(100.9) = 301 on
+      // the first pass; the pressure falls towards the curve's 0 at q = 100
+      // by 5 % per pass and is still near 36 after the twentieth, where the
+      // valve would pass 180: the flow ends at exactly 100.
+      {"flow limited to 100 while the pressure trails", 30, 100.9, 100},
+      // Shut: 0 flow becomes 0.1, the pressure climbs from rest.
+      {"no flow at rest", 0, 0, 0.1},
+      // Above the upper guard: the first pass lands at 199 and the others
+      // move down from there.
+      {"pressure limited to 199", 0.1f, 1000, -1},
+      // A huge coefficient under the lower guard: every pass drives the
+      // pressure towards 0 at q = 100 and the guard holds it at 0.01.
+      {"pressure limited to 0.01", 2000, 0.005, 100},
+  };
+  for (const auto& c : cases) {
+    SimulationState s{};
+    s.ValveCv = c.cv;
+    s.PumpPressure = c.pressure;
+    double p = c.pressure, q = 0;
+    ReferenceSolve(c.cv, p, q);
+    SolveSupplyLine(s);
+    EXPECT_EQ(s.PumpPressure, p) << c.what;
+    EXPECT_EQ(s.SupplyFlow, q) << c.what;
+    if (c.flowAfter >= 0) {
+      EXPECT_EQ(s.SupplyFlow, c.flowAfter) << c.what;
+    }
   }
+  SimulationState s{};
+  s.ValveCv = 2000;
+  s.PumpPressure = 0.005;
   SolveSupplyLine(s);
-  EXPECT_EQ(s.PumpPressure, p);
-  EXPECT_EQ(s.SupplyFlow, q);
+  EXPECT_EQ(s.PumpPressure, 0.01);
+  s.ValveCv = 30;
+  s.PumpPressure = 100.9;
+  SolveSupplyLine(s);
+  EXPECT_NEAR(s.PumpPressure, 100.9 * std::pow(0.95, 20), 1e-9);
 }
 
 TEST(StepValveActuator, StepOfDemandThroughTwoLags) {

@@ -25,7 +25,13 @@ struct TankRig {
   }
 };
 
+// Each boundary with flows that make a wrong comparison change what is
+// asserted: a net inflow of 40 raises the level by exactly 1 % per tick
+// (40 / 10 x 0.25), and a supply of 1e-9 leaves a level of 0.1 as it was.
 TEST(StepTank, LimitsAndComparisons) {
+  // Outlet half open: Cv = (0.02 x 50^2 - 0.0001 x 50^3) / 20 = 1.875, at the
+  // level before the balance, 99.5 + 350.
+  const double halfOpenOutflow = 1.875 * std::sqrt(449.5);
   const struct {
     const char* what;
     float level;
@@ -34,11 +40,18 @@ TEST(StepTank, LimitsAndComparisons) {
     float levelAfter;
     float barLevel;
     float overflow;
+    double outletShown;
   } cases[] = {
-      {"exactly 100 is full, not overflowing", 100, 0, 0, 100, 100, 0},
-      {"above 100 overflows with the net inflow", 100, 1e-3, 0, 100, 100.000025f, 1e-3f},
-      {"outflow from a near-empty tank stops at 0", 0.05f, 0, 100, 0, 0, 0},
-      {"first tick from rest", 0, 0.1, 0, 0.0025f, 0.0025f, 0},
+      {"exactly 100 is full, not overflowing", 99, 40, 0, 100, 100, 0, 0},
+      {"above 100 overflows with the net inflow", 100, 1e-3, 0, 100, 100.000025f, 1e-3f, 0},
+      {"overflow is the inflow less the outflow", 99.5f, 96, 50, 100,
+       static_cast<float>(99.5 + ((96 - halfOpenOutflow) / 10) * 0.25),
+       static_cast<float>(96 - halfOpenOutflow), halfOpenOutflow},
+      {"outflow from a near-empty tank stops at 0", 0.05f, 0, 100, 0, 0, 0, 0},
+      {"first tick from rest", 0, 0.1, 0, 0.0025f, 0.0025f, 0, 0.1},
+      {"exactly 0.1 is not empty", 0.1f, 1e-9, 0, 0.1f, 0.1f, 0, 0},
+      {"just under 0.1 is empty: the inflow is shown", 0.0999f, 1e-9, 0, 0.0999f, 0.0999f, 0, 1e-9},
+      {"empty with the outlet open shows the inflow", 0, 0.1, 100, 0, 0, 0, 0.1},
   };
   for (const auto& c : cases) {
     TankRig rig(c.level, c.supply, c.outlet);
@@ -46,26 +59,9 @@ TEST(StepTank, LimitsAndComparisons) {
     EXPECT_EQ(rig.s.TankLevel, c.levelAfter) << c.what;
     EXPECT_EQ(result.TankBarLevel, c.barLevel) << c.what;
     EXPECT_EQ(rig.s.OverflowFlow, c.overflow) << c.what;
-  }
-}
-
-TEST(StepTank, EmptyRuleShowsTheInflow) {
-  const struct {
-    const char* what;
-    float level;
-    float outlet;
-    double shown;
-  } cases[] = {
-      // Under 0.1 the readout shows the supply flow, even with the outlet shut.
-      {"empty, outlet shut", 0, 0, 0.1},
-      {"exactly 0.1 is not empty", 0.1f, 0, 0},
-      {"empty, outlet open", 0, 100, 0.1},
-  };
-  for (const auto& c : cases) {
-    TankRig rig(c.level, c.level == 0.1f ? 0.0 : 0.1, c.outlet);
-    const TankStepResult result = StepTank(rig.s, rig.panel);
-    EXPECT_EQ(result.OutletFlow, c.shown) << c.what;
-    EXPECT_EQ(rig.panel.Last("Text12"), "Text12=" + NumberText(c.shown)) << c.what;
+    EXPECT_EQ(rig.panel.Last("Overflow"), c.overflow > 0 ? "Overflow B" : "Overflow off") << c.what;
+    EXPECT_EQ(result.OutletFlow, c.outletShown) << c.what;
+    EXPECT_EQ(rig.panel.Last("Text12"), "Text12=" + NumberText(c.outletShown)) << c.what;
   }
 }
 

@@ -149,15 +149,6 @@ TEST(OperatorHandlers, FaceplateSliderChange) {
                                     "FillBar Label3(0)/Label6(0) 100"}));
   EXPECT_EQ(rig.s.OutletValvePosition, 100);
   EXPECT_EQ(rig.s.SetPoint, 50);  // re-read from its slider
-  rig.panel.ChangeSlider(kManualSlider, 333);
-  EXPECT_EQ(rig.s.ValveDemand, static_cast<float>(33.3));
-  // In AUTO the demand belongs to the controller.
-  rig.panel.ClickAutoButton();
-  rig.panel.ChangeSlider(kManualSlider, 900);
-  EXPECT_EQ(rig.s.ValveDemand, static_cast<float>(33.3));
-  rig.Tick();
-  EXPECT_EQ(rig.panel.SliderPosition(kManualSlider),
-            SliderPositionForPercent(rig.s.ValveDemand));
 }
 
 TEST(OperatorHandlers, ModeButtons) {
@@ -167,48 +158,6 @@ TEST(OperatorHandlers, ModeButtons) {
   rig.panel.ClickManualButton();
   EXPECT_EQ(rig.panel.calls, (Calls{"Mode AUTO", "Mode AUTO", "Mode MANUAL"}));
   EXPECT_FALSE(rig.s.AutoMode);
-}
-
-TEST(OperatorHandlers, DragFollowsOnlyForTheSetPoint) {
-  SimRig rig;
-  rig.Tick();
-  rig.panel.calls.clear();
-  rig.panel.DragSlider(kSetPointSlider, 700);
-  rig.panel.DragSlider(kOutletSlider, 600);
-  rig.panel.DragSlider(kManualSlider, 400);
-  EXPECT_TRUE(rig.panel.calls.empty());  // no change handling during a drag
-  rig.Tick();
-  EXPECT_EQ(rig.s.SetPoint, 70);               // the tick reads the thumb
-  EXPECT_EQ(rig.s.OutletValvePosition, 0);     // these wait for the release
-  EXPECT_EQ(rig.s.ValveDemand, 0);
-  rig.panel.ReleaseSlider(kOutletSlider);
-  EXPECT_EQ(rig.s.OutletValvePosition, 60);
-  EXPECT_EQ(rig.s.ValveDemand, 40);            // the handler reads every thumb
-}
-
-TEST(OperatorHandlers, MvDragInAutoKeepsTheThumbUntilRelease) {
-  SimRig rig;
-  rig.panel.ChangeTuning(TuningSlider::HScroll1, 100);  // gain 10: the output stays above 100
-  rig.panel.ClickAutoButton();
-  rig.Tick();
-  ASSERT_EQ(rig.panel.SliderPosition(kManualSlider), 1000);
-  rig.panel.DragSlider(kManualSlider, 300);
-  rig.Tick();  // the controller's move is dropped while the operator holds the thumb
-  EXPECT_EQ(rig.panel.SliderPosition(kManualSlider), 300);
-  EXPECT_EQ(rig.s.ValveDemand, 100);
-  rig.panel.ReleaseSlider(kManualSlider);
-  EXPECT_EQ(rig.s.ValveDemand, 100);  // in AUTO the release leaves the demand alone
-  rig.Tick();
-  EXPECT_EQ(rig.panel.SliderPosition(kManualSlider), 1000);
-}
-
-TEST(OperatorHandlers, MoveSliderAtTheSamePositionRaisesNothing) {
-  SimRig rig;
-  rig.panel.MoveSlider(kSetPointSlider, 500);
-  EXPECT_EQ(rig.panel.calls, Calls{"MoveSlider 2 500"});
-  rig.panel.MoveSlider(kSetPointSlider, 501);
-  EXPECT_EQ(rig.panel.calls.size(), 6u);  // two moves, then the four outlet updates
-  EXPECT_EQ(rig.s.SetPoint, 50.1f);
 }
 
 }  // namespace

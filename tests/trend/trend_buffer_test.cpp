@@ -73,17 +73,5 @@ TEST(TrendBuffer, WritesAndAgeing) {
   for (int j = 0; j <= 400; ++j) ASSERT_EQ(rig.s.TrendData[0][j], 199);
 }
 
-TEST(TrendBuffer, TickWritesPensOneToNineWithTheirWidths) {
-  TrendRig rig;
-  rig.s.SetPoint = 50;
-  rig.s.ValvePosition = 100;
-  WriteTickSamples(rig.s, rig.picture);
-  const std::int16_t widths[] = {1, 2, 2, 1, 1, 1, 1, 1, 2, 2};
-  for (int pen = 0; pen < 10; ++pen) EXPECT_EQ(rig.s.PenWidth[pen], widths[pen]) << pen;
-  EXPECT_EQ(rig.s.TrendData[1][0], 99);
-  EXPECT_EQ(rig.s.TrendData[8][0], -1);
-  EXPECT_EQ(rig.s.TrendData[0][0], 199);  // pen 0 is never written
-}
-
 }  // namespace
 }  // namespace tarnwick

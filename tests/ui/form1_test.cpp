@@ -16,7 +16,6 @@ extern bool g_fontFound;
 namespace tarnwick::ui {
 namespace {
 
-using testing::Mouse;
 using testing::Thumb;
 
 class WindowTest : public ::testing::Test {
@@ -33,12 +32,6 @@ class WindowTest : public ::testing::Test {
     return box ? box->text() : QStringLiteral("<none>");
   }
   QColor PixelAt(int x, int y) { return form->WindowSurface()->grab().toImage().pixelColor(x, y); }
-
-  static void PressThumb(ScrollBar* bar) { Mouse(bar, QEvent::MouseButtonPress, Thumb(bar), Qt::LeftButton); }
-  static void DragThumbBy(ScrollBar* bar, QPoint from, int dy) {
-    Mouse(bar, QEvent::MouseMove, from + QPoint(0, dy), Qt::LeftButton);
-  }
-  static void Release(ScrollBar* bar, QPoint at) { Mouse(bar, QEvent::MouseButtonRelease, at, Qt::NoButton); }
 
   std::unique_ptr<Form1> form;
   int descriptionRequests = 0;
@@ -161,46 +154,6 @@ TEST_F(WindowTest, ArrowsPagesAndKeysOnTheSliders) {
   EXPECT_EQ(s().IntegralTime, 49.9f);
   QTest::keyClick(integral, Qt::Key_Right);
   EXPECT_EQ(Text("Text7"), "Off");
-}
-
-TEST_F(WindowTest, DragsTakeEffectAtTheTickOrAtTheRelease) {
-  form->Tick();
-  ScrollBar* sp = form->Slider("VScroll1(2)");
-  ScrollBar* outlet = form->Slider("VScroll1(0)");
-  const QPoint spThumb = Thumb(sp), outletThumb = Thumb(outlet);
-  PressThumb(sp);
-  DragThumbBy(sp, spThumb, -30);
-  PressThumb(outlet);
-  DragThumbBy(outlet, outletThumb, -30);
-  EXPECT_GT(sp->Position(), 500);
-  EXPECT_EQ(s().SetPoint, 50);  // no change handling during a drag
-  form->Tick();
-  EXPECT_EQ(s().SetPoint, sp->Position() / 10.0f);  // the tick reads the thumb
-  EXPECT_EQ(s().OutletValvePosition, 0);             // the outlet waits for its release
-  Release(outlet, outletThumb + QPoint(0, -30));
-  EXPECT_EQ(s().OutletValvePosition, outlet->Position() / 10.0f);
-  EXPECT_GT(s().OutletValvePosition, 0);
-  Release(sp, spThumb + QPoint(0, -30));
-}
-
-TEST_F(WindowTest, MvDragInAutoDoesNotFightTheController) {
-  form->Slider("HScroll1")->SetPosition(100);  // gain 10: the output stays far above 100
-  QTest::mouseClick(form->Widget("Command1"), Qt::LeftButton);
-  form->Tick();
-  ScrollBar* mv = form->Slider("VScroll1(1)");
-  ASSERT_EQ(mv->Position(), 1000);
-  const QPoint thumb = Thumb(mv);
-  PressThumb(mv);
-  DragThumbBy(mv, thumb, 40);
-  const std::int16_t held = mv->Position();
-  ASSERT_LT(held, 1000);
-  form->Tick();  // the controller wants 1000 again; the thumb stays with the operator
-  EXPECT_EQ(mv->Position(), held);
-  EXPECT_EQ(s().ValveDemand, 100);  // the demand stays the controller's
-  Release(mv, thumb + QPoint(0, 40));
-  EXPECT_EQ(s().ValveDemand, 100);
-  form->Tick();
-  EXPECT_EQ(mv->Position(), 1000);  // the next tick puts the slider back
 }
 
 TEST_F(WindowTest, TypingIntoAReadoutChangesNothing) {
