@@ -10,6 +10,7 @@
 #include "sim/operator_handlers.h"
 #include "base/sliders.h"
 #include "ui/chart_background_renderer.h"
+#include "ui/toolkit/push_button.h"
 #include "ui/toolkit/twips.h"
 
 namespace tarnwick::ui {
@@ -145,7 +146,7 @@ void Form1::Build() {
         break;
       }
       case ElementKind::Button:
-        widget = new QPushButton(QString::fromLatin1(row.text), container);
+        widget = new PushButton(QString::fromLatin1(row.text), container);
         break;
       case ElementKind::HScroll:
         widget = new ScrollBar(Qt::Horizontal, RangeOf(name), container);

@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QPointer>
 
+#include "ui/toolkit/push_button.h"
 #include "ui/toolkit/twips.h"
 
 namespace tarnwick::ui {
@@ -89,7 +90,7 @@ Form2::Form2() : QWidget(nullptr) {
   text_->setObjectName(QString::fromLatin1(text.name));
   text_->setGeometry(TwipsRect(text.left, text.top, text.width, text.height));
   const ElementSpec& button = kForm2[1];
-  close_ = new QPushButton(QString::fromLatin1(button.text), this);
+  close_ = new PushButton(QString::fromLatin1(button.text), this);
   close_->setObjectName(QString::fromLatin1(button.name));
   close_->setGeometry(TwipsRect(button.left, button.top, button.width, button.height));
   connect(close_, &QPushButton::clicked, this, &QWidget::close);
