@@ -64,5 +64,32 @@ TEST(EnterKey, PressesCloseWindowOfTheDescription) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // it deletes itself
 }
 
+TEST(EnlargedWindow, ItsGreyBeyondTheLayoutOpensTheDescription) {
+  Form1 form;
+  int descriptionRequests = 0;
+  form.showDescriptionWindow = [&] { ++descriptionRequests; };
+  ASSERT_TRUE(testing::ShowStopped(form));
+  form.resize(1280, 960);  // as maximised on a larger screen
+  ASSERT_EQ(form.Window()->geometry(), QRect(0, 0, 992, 734));
+  const struct {
+    QPoint at;  // in the window's client area
+    Qt::MouseButton button;
+    int requests;  // description requests after this click, counted from the start
+  } clicks[] = {
+      {{1100, 100}, Qt::LeftButton, 1},   // right of the trend
+      {{400, 850}, Qt::LeftButton, 2},    // below the controller
+      {{1200, 900}, Qt::LeftButton, 3},   // the far corner
+      {{1100, 100}, Qt::RightButton, 3},  // not a click
+      {{500, 300}, Qt::LeftButton, 3},    // the lag box, inside the layout: not the surface
+      {{2100 / 15 + 10, 5160 / 15 + 8}, Qt::LeftButton, 3},  // a caption label swallows it
+  };
+  for (const auto& c : clicks) {
+    // To the widget under the point, as the window system delivers it.
+    QWidget* under = form.childAt(c.at) ? form.childAt(c.at) : &form;
+    QTest::mouseClick(under, c.button, {}, under->mapFrom(&form, c.at));
+    EXPECT_EQ(descriptionRequests, c.requests) << c.at.x() << "," << c.at.y();
+  }
+}
+
 }  // namespace
 }  // namespace tarnwick::ui
