@@ -65,15 +65,14 @@ QString InstallCommand(const std::vector<FontFace>& missing) {
 }  // namespace
 
 QString MissingFacesMessage(const std::vector<FontFace>& missing) {
-  QString text = QStringLiteral("Tarnwick cannot find these fonts:\n");
+  QString text = QStringLiteral("Tarnwick cannot find the fonts its windows are laid out for:\n");
   for (const FontFace& face : missing) {
-    text += QStringLiteral("\n  %1, for %2 (Debian package %3)")
-                .arg(QString::fromLatin1(face.family), QString::fromLatin1(face.use),
-                     QString::fromLatin1(face.package));
+    text += QStringLiteral("\n    %1 (Debian package %2)")
+                .arg(QString::fromLatin1(face.family), QString::fromLatin1(face.package));
   }
   text += QStringLiteral(
               "\n\nAnother face is used instead, so texts may be cut off or drawn as boxes. "
-              "Install the fonts with\n\n  %1\n\nand start Tarnwick again.")
+              "Install the fonts with\n\n    %1\n\nand start Tarnwick again.")
               .arg(InstallCommand(missing));
   return text;
 }

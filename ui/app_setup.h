@@ -10,11 +10,10 @@ class QApplication;
 
 namespace tarnwick::ui {
 
-// A face the program asks for by name, what it draws, and the Debian
-// package that installs it.
+// A face the program asks for by name, and the Debian package that
+// installs it.
 struct FontFace {
   const char* family;
-  const char* use;
   const char* package;
 };
 
@@ -23,10 +22,9 @@ struct FontFace {
 // Sans sets the sample strings 23 % wider and three captions lose
 // words; Liberation Sans Narrow sets them within 1 % of the classic face,
 // with the same line height, and is scalable, so sharp at any scale.
-inline constexpr FontFace kInterfaceFace = {"Liberation Sans Narrow", "the captions and texts",
-                                            "fonts-liberation"};
+inline constexpr FontFace kInterfaceFace = {"Liberation Sans Narrow", "fonts-liberation"};
 // The chart texts' face (Arial's metrics), drawn by the chart renderer.
-inline constexpr FontFace kChartFace = {"Liberation Sans", "the chart texts", "fonts-liberation2"};
+inline constexpr FontFace kChartFace = {"Liberation Sans", "fonts-liberation2"};
 
 // Call before QApplication is created: text sized for 96 dots per inch.
 void PrepareEnvironment();

@@ -16,7 +16,7 @@ extern bool g_fontFound;
 namespace tarnwick::ui {
 namespace {
 
-constexpr FontFace kNoSuchFace = {"Tarnwick No Such Face", "the test", "fonts-nowhere"};
+constexpr FontFace kNoSuchFace = {"Tarnwick No Such Face", "fonts-nowhere"};
 
 // The missing-fonts box once posted events have run, or nullptr.
 QMessageBox* MissingFontsBox() {
@@ -36,7 +36,7 @@ TEST(MissingFonts, OnlyTheFacesNotInstalledAreNamedWithTheirPackages) {
   ASSERT_EQ(missing.size(), 1u);
   EXPECT_STREQ(missing[0].family, "Tarnwick No Such Face");
   const QString message = MissingFacesMessage(missing);
-  EXPECT_TRUE(message.contains("Tarnwick No Such Face, for the test (Debian package fonts-nowhere)"))
+  EXPECT_TRUE(message.contains("Tarnwick No Such Face (Debian package fonts-nowhere)"))
       << message.toStdString();
   EXPECT_TRUE(message.contains("sudo apt install fonts-nowhere\n")) << message.toStdString();
   EXPECT_FALSE(message.contains("Liberation")) << message.toStdString();
@@ -61,17 +61,17 @@ TEST(MissingFonts, AMessageBoxOverTheOpenWindowThatBlocksNothing) {
   EXPECT_EQ(MissingFontsBox(), nullptr);
 }
 
-// Run as its own test with FONTCONFIG_FILE naming a configuration without
-// fonts: the test program configured itself as the real one does.
+// Run as its own test with FONTCONFIG_FILE naming a configuration with the
+// system's fonts but the Liberation faces (as on a desktop where they are
+// not installed): the test program configured itself as the real one does.
 TEST(MissingFonts, StartingWithoutTheFontsOpensTheBox) {
-  if (!qEnvironmentVariable("FONTCONFIG_FILE").endsWith("no_fonts.conf")) {
-    GTEST_SKIP() << "run with FONTCONFIG_FILE=tests/ui/no_fonts.conf";
+  if (!qEnvironmentVariable("FONTCONFIG_FILE").endsWith("without_liberation.conf")) {
+    GTEST_SKIP() << "run with FONTCONFIG_FILE=tests/ui/without_liberation.conf";
   }
   EXPECT_FALSE(g_fontFound);
   QMessageBox* box = MissingFontsBox();
   ASSERT_NE(box, nullptr);
-  EXPECT_TRUE(box->text().contains("Liberation Sans Narrow, for the captions and texts "
-                                   "(Debian package fonts-liberation)"))
+  EXPECT_TRUE(box->text().contains("Liberation Sans Narrow (Debian package fonts-liberation)"))
       << box->text().toStdString();
   EXPECT_TRUE(box->text().contains("sudo apt install fonts-liberation fonts-liberation2"))
       << box->text().toStdString();
