@@ -43,6 +43,7 @@ TEST(MissingFonts, OnlyTheFacesNotInstalledAreNamedWithTheirPackages) {
 }
 
 TEST(MissingFonts, AMessageBoxOverTheOpenWindowThatBlocksNothing) {
+  if (!g_fontFound) GTEST_SKIP() << "the start-up box for the program's own fonts is open";
   Form1 form;
   ASSERT_TRUE(testing::ShowStopped(form));
   ReportMissingFaces({kNoSuchFace});
