@@ -18,10 +18,12 @@ struct FontFace {
 };
 
 // The interface face. The layout was drawn for the classic 8-point dialog
-// face, which is narrow: at 11 px (8 pt at 96 dots per inch) Liberation
-// Sans sets the sample strings 23 % wider and three captions lose
-// words; Liberation Sans Narrow sets them within 1 % of the classic face,
-// with the same line height, and is scalable, so sharp at any scale.
+// face, which is narrow. At 11 px (8 pt at 96 dots per inch) the strings
+// "50 ( 0 )", "Adjust sliders at", "Press buttons to", "controller",
+// "0123456789" and "97.48943" take 280 px in the classic face, 345 px in
+// Liberation Sans (three captions then lose words) and 283 px in Liberation
+// Sans Narrow, which has the same 12 px line and, being scalable, stays
+// sharp at any scale.
 inline constexpr FontFace kInterfaceFace = {"Liberation Sans Narrow", "fonts-liberation"};
 // The chart texts' face (Arial's metrics), drawn by the chart renderer.
 inline constexpr FontFace kChartFace = {"Liberation Sans", "fonts-liberation2"};
