@@ -14,7 +14,8 @@ packages=(
   cmake ninja-build g++ pkgconf          # build
   qt6-base-dev qt6-svg-dev libgl-dev     # the window (Qt 6 Widgets, the banner's SVG)
   qt6-qpa-plugins libqt6svg6             # Qt's platform plugins (xcb, offscreen) at run time
-  fonts-liberation2                      # Liberation Sans, every text of the program
+  fonts-liberation                       # Liberation Sans Narrow, the captions and texts
+  fonts-liberation2                      # Liberation Sans, the chart texts
   libgtest-dev libgmock-dev              # tests
   libbenchmark-dev                       # benchmarks
   xvfb xauth xdotool imagemagick         # end-to-end tests of the real window

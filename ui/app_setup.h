@@ -1,15 +1,49 @@
-// Application-wide look: the classic Windows style and Liberation Sans
-// 8 point (metric-compatible with Arial) for every text.
+// Application-wide look: the classic Windows style and one 8-point face for
+// every caption and text, and telling the user when a face is missing.
 #pragma once
+
+#include <QString>
+#include <span>
+#include <vector>
 
 class QApplication;
 
 namespace tarnwick::ui {
 
+// A face the program asks for by name, and the Debian package that
+// installs it.
+struct FontFace {
+  const char* family;
+  const char* package;
+};
+
+// The interface face. The layout was drawn for the classic 8-point dialog
+// face, which is narrow. At 11 px (8 pt at 96 dots per inch) the strings
+// "50 ( 0 )", "Adjust sliders at", "Press buttons to", "controller",
+// "0123456789" and "97.48943" take 280 px in the classic face, 345 px in
+// Liberation Sans (three captions then lose words) and 283 px in Liberation
+// Sans Narrow, which has the same 12 px line and, being scalable, stays
+// sharp at any scale.
+inline constexpr FontFace kInterfaceFace = {"Liberation Sans Narrow", "fonts-liberation"};
+// The chart texts' face (Arial's metrics), drawn by the chart renderer.
+inline constexpr FontFace kChartFace = {"Liberation Sans", "fonts-liberation2"};
+
 // Call before QApplication is created: text sized for 96 dots per inch.
 void PrepareEnvironment();
-// Sets style and font; returns false when Liberation Sans was not found (Qt
-// then substitutes silently and the layout's captions no longer fit).
+// Sets style and font. Returns false when a face was not found, after
+// telling the user (ReportMissingFaces): Qt would substitute silently and
+// the captions no longer fit their places.
 bool ConfigureApplication(QApplication& app);
+
+// The faces of `faces` that are not installed.
+std::vector<FontFace> MissingFaces(std::span<const FontFace> faces);
+// What the user is told: which faces are missing, what goes wrong, and
+// which packages to install.
+QString MissingFacesMessage(const std::vector<FontFace>& missing);
+// Says it where the user sees it: one line on stderr at once, and a message
+// box (named "MissingFonts") as soon as the event loop runs, that is over
+// the windows opened before it. The box is not modal and does not keep the
+// program running once the windows are closed.
+void ReportMissingFaces(const std::vector<FontFace>& missing);
 
 }  // namespace tarnwick::ui

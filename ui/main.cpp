@@ -20,10 +20,7 @@ int main(int argc, char** argv) {
   tarnwick::ui::PrepareEnvironment();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tarnwick"));
-  if (!tarnwick::ui::ConfigureApplication(app)) {
-    std::fprintf(stderr, "tarnwick: the font Liberation Sans was not found (Debian package "
-                         "fonts-liberation2); texts will not fit their places\n");
-  }
+  tarnwick::ui::ConfigureApplication(app);  // tells the user itself if a font is missing
   tarnwick::ui::Form1 form;
   form.showDescriptionWindow = tarnwick::ui::ShowDescriptionWindow;
   form.Load();

@@ -1,11 +1,11 @@
 // The window builder: widgets and drawn elements from layout rows.
 #include "ui/window_builder.h"
 
-#include <QPushButton>
 #include <vector>
 
 #include "ui/chart_background_renderer.h"
 #include "ui/toolkit/picture_area.h"
+#include "ui/toolkit/push_button.h"
 #include "ui/toolkit/scroll_bar.h"
 #include "ui/toolkit/text_box.h"
 #include "ui/toolkit/twips.h"
@@ -59,7 +59,7 @@ QWidget* MakeWidget(const WindowLayout& layout, const ElementSpec& row, QWidget*
       return picture;
     }
     case ElementKind::Button:
-      return new QPushButton(Name(row.text), container);
+      return new PushButton(Name(row.text), container);
     case ElementKind::HScroll:
       return new ScrollBar(Qt::Horizontal, RangeOf(layout, row.name), container);
     case ElementKind::VScroll:

@@ -29,8 +29,11 @@ echo "ok: cmake --install puts the program, its entry, icons and metainfo in pla
 package=$(ls "$work"/tarnwick_*.deb)
 depends=$(dpkg-deb -f "$package" Depends)
 echo "Depends: $depends"
-for needed in libqt6widgets6 libqt6gui6 libqt6core6 libqt6svg6 fonts-liberation2 qt6-qpa-plugins; do
-  case "$depends" in *"$needed"*) ;; *) echo "FAIL: the package does not depend on $needed"; exit 1 ;; esac
+# Package names alone, each between spaces ("fonts-liberation" is not "fonts-liberation2").
+names=" $(echo "$depends" | sed 's/([^)]*)//g; s/[,|]/ /g') "
+for needed in libqt6widgets6 libqt6gui6 libqt6core6 libqt6svg6 fonts-liberation fonts-liberation2 \
+              qt6-qpa-plugins; do
+  case "$names" in *" $needed "*) ;; *) echo "FAIL: the package does not depend on $needed"; exit 1 ;; esac
 done
 root="$work/root"
 dpkg-deb -x "$package" "$root"

@@ -38,7 +38,7 @@ class WindowTest : public ::testing::Test {
 };
 
 TEST_F(WindowTest, EveryElementOnceInItsContainerAtItsPlace) {
-  EXPECT_TRUE(g_fontFound) << "Liberation Sans (fonts-liberation2) is missing";
+  EXPECT_TRUE(g_fontFound) << "Liberation Sans Narrow (fonts-liberation) or Liberation Sans (fonts-liberation2) is missing";
   EXPECT_EQ(form->windowTitle(), "TARNWICK DEMONSTRATION");
   EXPECT_EQ(form->WindowSurface()->size(), QSize(992, 734));
   QSet<QString> seen;

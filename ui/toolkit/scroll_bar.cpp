@@ -1,6 +1,56 @@
 #include "ui/toolkit/scroll_bar.h"
 
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <algorithm>
+
 namespace tarnwick::ui {
+
+namespace {
+
+// A solid arrow in the face of an arrow button, pointing `direction`:
+// rows (or columns) of 1, 3, 5, ... pixels from the tip, at most 7 across
+// as the style draws it on full-size bars, fewer when the face is smaller.
+// The button's 3-D edge takes 2 px a side. A pressed button's arrow moves
+// a pixel right and down, where the face leaves room.
+void DrawArrow(QPainter& painter, QRect button, Qt::ArrowType direction, bool pressed,
+               const QColor& colour) {
+  const QRect face = button.adjusted(2, 2, -2, -2);
+  const bool horizontal = direction == Qt::LeftArrow || direction == Qt::RightArrow;
+  const int across = horizontal ? face.height() : face.width();  // the base's room
+  const int along = horizontal ? face.width() : face.height();   // the depth's room
+  int base = std::min({across, 2 * along - 1, 7});
+  if (base % 2 == 0) --base;
+  if (base < 1) return;
+  const int depth = (base + 1) / 2;
+  const int width = horizontal ? depth : base, height = horizontal ? base : depth;
+  QRect box(face.x() + (face.width() - width) / 2, face.y() + (face.height() - height) / 2, width, height);
+  if (pressed) {
+    box.translate(std::min(1, face.right() - box.right()), std::min(1, face.bottom() - box.bottom()));
+  }
+  painter.setPen(Qt::NoPen);
+  for (int step = 0; step < depth; ++step) {
+    const int span = 2 * step + 1;  // pixels across at this distance from the tip
+    const int offset = (base - span) / 2;
+    switch (direction) {
+      case Qt::LeftArrow:
+        painter.fillRect(box.x() + step, box.y() + offset, 1, span, colour);
+        break;
+      case Qt::RightArrow:
+        painter.fillRect(box.right() - step, box.y() + offset, 1, span, colour);
+        break;
+      case Qt::UpArrow:
+        painter.fillRect(box.x() + offset, box.y() + step, span, 1, colour);
+        break;
+      default:
+        painter.fillRect(box.x() + offset, box.bottom() - step, span, 1, colour);
+        break;
+    }
+  }
+}
+
+}  // namespace
 
 ScrollBar::ScrollBar(Qt::Orientation orientation, const ScrollRange& range, QWidget* parent)
     : QScrollBar(orientation, parent), vertical_(orientation == Qt::Vertical) {
@@ -29,6 +79,31 @@ std::int16_t ScrollBar::Position() const {
 void ScrollBar::SetPosition(std::int16_t position) {
   if (Dragging() || position == Position()) return;
   setValue(ToValue(position));  // emits valueChanged, hence changed(), synchronously
+}
+
+void ScrollBar::paintEvent(QPaintEvent* event) {
+  QScrollBar::paintEvent(event);
+  QStyleOptionSlider option;
+  initStyleOption(&option);
+  const int thickness = vertical_ ? width() : height();
+  if (thickness >= style()->pixelMetric(QStyle::PM_ScrollBarExtent, &option, this)) return;
+  QPainter painter(this);
+  const QColor colour = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                        QPalette::ButtonText);
+  const struct {
+    QStyle::SubControl button;
+    Qt::ArrowType direction;
+    SliderAction held;  // the repeat action while the button is held down
+  } buttons[] = {
+      {QStyle::SC_ScrollBarSubLine, vertical_ ? Qt::UpArrow : Qt::LeftArrow, SliderSingleStepSub},
+      {QStyle::SC_ScrollBarAddLine, vertical_ ? Qt::DownArrow : Qt::RightArrow, SliderSingleStepAdd},
+  };
+  for (const auto& b : buttons) {
+    const QRect rect = style()->subControlRect(QStyle::CC_ScrollBar, &option, b.button, this);
+    // Whatever the style drew inside the button's edge gives way to the arrow.
+    painter.fillRect(rect.adjusted(2, 2, -2, -2), palette().button());
+    DrawArrow(painter, rect, b.direction, repeatAction() == b.held, colour);
+  }
 }
 
 }  // namespace tarnwick::ui

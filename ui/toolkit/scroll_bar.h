@@ -39,6 +39,12 @@ class ScrollBar : public QScrollBar {
  signals:
   void changed();
 
+ protected:
+  // The style draws the bar; on a bar thinner than the style's own, whose
+  // arrow buttons the style leaves blank or smudged, the arrows are drawn
+  // here as large as the buttons allow.
+  void paintEvent(QPaintEvent* event) override;
+
  private:
   int ToValue(int position) const { return vertical_ ? -position : position; }
   bool vertical_;

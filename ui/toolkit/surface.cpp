@@ -96,6 +96,7 @@ Surface::Surface(QWidget* parent, Colour background, bool etchedBorder, ClickPol
     : QWidget(parent), background_(background), etchedBorder_(etchedBorder), policy_(policy) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAutoFillBackground(false);
+  if (policy_ == ClickPolicy::Surface && parent) parent->installEventFilter(this);
 }
 
 DrawnElement& Surface::AddDrawn(const DrawnElement& element) {
@@ -144,6 +145,28 @@ void Surface::paintEvent(QPaintEvent* event) {
     // The thin etched rectangle of a bordered frame.
     qDrawShadeRect(&painter, rect(), QPalette(ToQColor(background_)), true, 1, 0);
   }
+}
+
+bool Surface::eventFilter(QObject* watched, QEvent* event) {
+  // The parent's own area beyond this surface: the window enlarged past
+  // the layout. Its clicks count as clicks on the bare surface. (Events
+  // from the surface's children never reach the parent: the surface and
+  // its frames take every mouse event.)
+  if (watched != parentWidget()) return false;
+  const QEvent::Type type = event->type();
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+      type != QEvent::MouseButtonRelease) {
+    return false;
+  }
+  auto* mouse = static_cast<QMouseEvent*>(event);
+  if (type == QEvent::MouseButtonRelease) {
+    if (click_.Release(mouse, parentWidget()->rect())) emit clicked();
+  } else if (!geometry().contains(mouse->position().toPoint())) {
+    click_.Press(mouse);
+  } else {
+    return false;
+  }
+  return true;
 }
 
 void Surface::mousePressEvent(QMouseEvent* event) { click_.Press(event); }

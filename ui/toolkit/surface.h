@@ -38,7 +38,11 @@ class Surface : public QWidget {
   Q_OBJECT
  public:
   enum class ClickPolicy {
-    Surface,  // the window: a click on it, or on a line or shape drawn on it, is a click
+    // The window: a click on it, or on a line or shape drawn on it, is a
+    // click. The surface keeps the layout's size, so an enlarged window
+    // shows its parent's grey beyond it: a click there is a click on the
+    // window surface too.
+    Surface,
     Swallow,  // a frame: clicks on it and on anything drawn in it do nothing
   };
 
@@ -60,6 +64,7 @@ class Surface : public QWidget {
   void clicked();
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
