@@ -1,5 +1,9 @@
 #include "ui/toolkit/scroll_bar.h"
 
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
 namespace tarnwick::ui {
 
 ScrollBar::ScrollBar(Qt::Orientation orientation, const ScrollRange& range, QWidget* parent)
@@ -29,6 +33,89 @@ std::int16_t ScrollBar::Position() const {
 void ScrollBar::SetPosition(std::int16_t position) {
   if (Dragging() || position == Position()) return;
   setValue(ToValue(position));  // emits valueChanged, hence changed(), synchronously
+}
+
+// --- How a hold ends ---------------------------------------------------------
+//
+// QScrollBar ends a hold only on the release of the button that began it,
+// and only if that release reaches it. A context menu opened during a drag
+// takes the release, and a hidden bar forgets its pressed part but not that
+// its thumb is down: either way isSliderDown() stayed true for good, and
+// every program move (the controller's move of the manual-output slider in
+// AUTO) was dropped from then on.
+
+void ScrollBar::EndHold() {
+  if (!Held()) return;
+  // QScrollBar's own release: stops the arrow or page repeat and lets go of
+  // the thumb, which with tracking off commits its position (valueChanged,
+  // hence changed()). Called directly, so the overrides here see nothing.
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(0, 0), QPointF(0, 0), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QScrollBar::mouseReleaseEvent(&release);
+  if (isSliderDown()) setSliderDown(false);  // a release that did not reach QScrollBar's pressed part
+}
+
+void ScrollBar::CancelHold() {
+  if (!Held()) return;
+  const bool moved = isSliderDown() && sliderPosition() != value();
+  if (moved) setSliderPosition(value());
+  EndHold();
+  if (moved) emit changed();
+}
+
+void ScrollBar::mousePressEvent(QMouseEvent* event) {
+  if (Held()) {
+    // A second button while one holds the bar: the hold ends here.
+    EndHold();
+    swallowContextMenu_ = event->button() == Qt::RightButton;
+    event->accept();
+    return;
+  }
+  swallowContextMenu_ = false;
+  QScrollBar::mousePressEvent(event);
+}
+
+void ScrollBar::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->buttons() == Qt::NoButton) swallowContextMenu_ = false;
+  QScrollBar::mouseReleaseEvent(event);
+}
+
+void ScrollBar::keyPressEvent(QKeyEvent* event) {
+  if (Held() && event->key() == Qt::Key_Escape) {
+    CancelHold();
+    event->accept();
+    return;
+  }
+  QScrollBar::keyPressEvent(event);
+}
+
+void ScrollBar::contextMenuEvent(QContextMenuEvent* event) {
+  if (Held() || swallowContextMenu_) {
+    // The menu would take the release of the button that holds the bar.
+    EndHold();
+    swallowContextMenu_ = false;
+    event->accept();
+    return;
+  }
+  QScrollBar::contextMenuEvent(event);
+}
+
+void ScrollBar::focusOutEvent(QFocusEvent* event) {
+  EndHold();
+  QScrollBar::focusOutEvent(event);
+}
+
+void ScrollBar::hideEvent(QHideEvent* event) {
+  EndHold();  // before QScrollBar forgets which part was pressed
+  QScrollBar::hideEvent(event);
+}
+
+void ScrollBar::changeEvent(QEvent* event) {
+  // The window lost the activation (another window came to the front) while
+  // this bar, without the focus, was held.
+  if (event->type() == QEvent::ActivationChange && !isActiveWindow()) EndHold();
+  if (event->type() == QEvent::EnabledChange && !isEnabled()) EndHold();
+  QScrollBar::changeEvent(event);
 }
 
 }  // namespace tarnwick::ui

@@ -4,6 +4,10 @@
 //   end of a drag), never during a drag;
 // - SetPosition() to a different position fires changed() before it
 //   returns; the same position fires nothing.
+// - a press on the thumb, an arrow or the track ends however the operator
+//   ends it (release, a second button, a context menu, Escape, focus loss,
+//   the window hidden), so the bar never stays held and program moves are
+//   never dropped for good.
 // Vertical bars run 0 at the bottom to 1000 at the top with natural arrow,
 // page and wheel directions: a QScrollBar on -high..-low, read as minus its
 // value.
@@ -35,11 +39,32 @@ class ScrollBar : public QScrollBar {
   // jumps under the mouse and no change fires for a position nobody chose.
   void SetPosition(std::int16_t position);
   bool Dragging() const { return isSliderDown(); }
+  // True while a mouse button holds the thumb, an arrow or the track.
+  bool Held() const { return isSliderDown() || repeatAction() != SliderNoAction; }
+  // Ends a hold as a release does: a dragged thumb keeps its place and
+  // changed() fires if that differs from the last completed position.
+  void EndHold();
+  // Ends a hold with the thumb back where the drag began (Escape); changed()
+  // fires if the thumb had moved, so whoever read it meanwhile reads again.
+  void CancelHold();
 
  signals:
   void changed();
 
+ protected:
+  // The ways a hold ends besides the release of its own button.
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
  private:
+  // A second button that ended a hold was the right one: the context menu
+  // that the same click asks for is not shown.
+  bool swallowContextMenu_ = false;
   int ToValue(int position) const { return vertical_ ? -position : position; }
   bool vertical_;
 };
