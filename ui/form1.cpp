@@ -10,6 +10,7 @@
 #include "sim/operator_handlers.h"
 #include "base/sliders.h"
 #include "ui/chart_background_renderer.h"
+#include "ui/slider_accessibility.h"
 #include "ui/toolkit/twips.h"
 
 namespace tarnwick::ui {
@@ -64,6 +65,7 @@ constexpr AccessibleText kAccessibleTexts[] = {
     {"Picture1", "Trend", "Ten pens over the last 46 seconds"},
     {"Picture3", "Pump chart", "Pump pressure against flow, with the working point"},
     {"Picture6", "Valve chart", "Control valve Cv against stem position, with the working point"},
+    {"Text22", "Process lag", "Second order process lag in the signal line to the control valve, 2 x 1.0 seconds"},
 };
 
 // Keyboard order of the controls: tuning, the faceplate, the load, then
@@ -217,6 +219,7 @@ void Form1::Build() {
     faceplate_[i] = Slider(QStringLiteral("VScroll1(%1)").arg(i));
     tuning_[i] = Slider(QStringLiteral("HScroll%1").arg(i + 1));
   }
+  DescribeSliders(faceplate_, tuning_);
   widgets_.value("Text6")->setToolTip(QStringLiteral("Enter the Gain for the Proportional Term"));
   for (const AccessibleText& text : kAccessibleTexts) {
     QWidget* widget = widgets_.value(Name(text.element));

@@ -93,6 +93,10 @@ Form2::Form2() : QWidget(nullptr) {
   close_->setObjectName(QString::fromLatin1(button.name));
   close_->setGeometry(TwipsRect(button.left, button.top, button.width, button.height));
   connect(close_, &QPushButton::clicked, this, &QWidget::close);
+  text_->setAccessibleName(QStringLiteral("Description"));
+  text_->setAccessibleDescription(QStringLiteral("What the demonstration models and what it shows"));
+  close_->setAccessibleName(QStringLiteral("Close window"));
+  close_->setAccessibleDescription(QStringLiteral("Close this description window"));
 
   // Keyboard order: the text first, with the focus, then the button.
   setTabOrder(text_, close_);

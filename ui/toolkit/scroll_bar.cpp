@@ -1,8 +1,11 @@
 #include "ui/toolkit/scroll_bar.h"
 
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+
+#include "ui/toolkit/slider_accessible.h"
 
 namespace tarnwick::ui {
 
@@ -23,7 +26,25 @@ ScrollBar::ScrollBar(Qt::Orientation orientation, const ScrollRange& range, QWid
   // Change only at the end of a drag; sliderPosition() follows the thumb.
   setTracking(false);
   setFocusPolicy(Qt::StrongFocus);
-  connect(this, &QAbstractSlider::valueChanged, this, [this] { emit changed(); });
+  connect(this, &QAbstractSlider::valueChanged, this, [this] {
+    // Assistive technology hears the new value in the readout's units.
+    if (QAccessible::isActive()) {
+      QAccessibleValueChangeEvent event(this, AccessibleValue(Position()));
+      QAccessible::updateAccessibility(&event);
+    }
+    emit changed();
+  });
+  InstallSliderAccessibility();
+}
+
+void ScrollBar::SetAccessibleReading(AccessibleReading reading) { reading_ = std::move(reading); }
+
+double ScrollBar::AccessibleValue(int position) const {
+  return reading_.value ? reading_.value(position) : position;
+}
+
+QString ScrollBar::AccessibleText(int position) const {
+  return reading_.text ? reading_.text(position) : QString::number(AccessibleValue(position));
 }
 
 std::int16_t ScrollBar::Position() const {

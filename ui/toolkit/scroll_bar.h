@@ -14,7 +14,9 @@
 #pragma once
 
 #include <QScrollBar>
+#include <QString>
 #include <cstdint>
+#include <functional>
 
 namespace tarnwick::ui {
 
@@ -26,6 +28,18 @@ struct ScrollRange {
   int smallChange;
   int largeChange;
   int start;
+};
+
+// What assistive technology hears of a bar and sets on it: the value in the
+// units of the readout beside it, not the raw position. The window supplies
+// the mapping; without one, the position itself is the value.
+struct AccessibleReading {
+  // The value shown at a position; must not decrease as the position grows.
+  std::function<double(int position)> value;
+  // The text shown at a position ("12.5", "Off").
+  std::function<QString(int position)> text;
+  // The value of one arrow click.
+  double step = 1;
 };
 
 class ScrollBar : public QScrollBar {
@@ -41,6 +55,15 @@ class ScrollBar : public QScrollBar {
   bool Dragging() const { return isSliderDown(); }
   // True while a mouse button holds the thumb, an arrow or the track.
   bool Held() const { return isSliderDown() || repeatAction() != SliderNoAction; }
+  // The range in positions: low at the left / bottom, high at the right / top.
+  int LowPosition() const { return vertical_ ? -maximum() : minimum(); }
+  int HighPosition() const { return vertical_ ? -minimum() : maximum(); }
+
+  void SetAccessibleReading(AccessibleReading reading);
+  double AccessibleValue(int position) const;
+  QString AccessibleText(int position) const;
+  double AccessibleStep() const { return reading_.value ? reading_.step : singleStep(); }
+
   // Ends a hold as a release does: a dragged thumb keeps its place and
   // changed() fires if that differs from the last completed position.
   void EndHold();
@@ -67,6 +90,7 @@ class ScrollBar : public QScrollBar {
   bool swallowContextMenu_ = false;
   int ToValue(int position) const { return vertical_ ? -position : position; }
   bool vertical_;
+  AccessibleReading reading_;
 };
 
 }  // namespace tarnwick::ui
