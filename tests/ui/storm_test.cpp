@@ -91,12 +91,21 @@ class Storm {
     if (dragging_) {  // a drag in progress moves on or ends, one way or another
       switch (Pick(8)) {
         case 0: EndDrag(); break;
-        case 1:  // a right click: the drag ends, no menu opens
-          CloseMenuSoon();
-          WindowPress(dragging_, Qt::RightButton, dragAt_);
-          WindowRelease(dragging_, Qt::RightButton, dragAt_);
-          EndDrag();
+        case 1: {  // a right click: the drag ends and no menu opens
+          // Should a menu open, the operator lets go of the left button
+          // while it is up (the menu takes that release), then closes it.
+          ScrollBar* bar = dragging_;
+          QTimer::singleShot(0, qApp, [this, bar] {
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+              if (dragging_ == bar) EndDrag();
+              popup->close();
+            }
+          });
+          WindowPress(bar, Qt::RightButton, dragAt_);
+          WindowRelease(bar, Qt::RightButton, dragAt_);
+          if (dragging_) EndDrag();
           break;
+        }
         case 2:  // a middle click
           WindowPress(dragging_, Qt::MiddleButton, dragAt_);
           WindowRelease(dragging_, Qt::MiddleButton, dragAt_);
