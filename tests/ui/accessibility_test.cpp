@@ -198,6 +198,27 @@ TEST_F(SliderAccessibility, NonNumbersAndValuesOutOfRangeAreRefused) {
   EXPECT_EQ(s().IntegralTime, 0.1f);
 }
 
+// With a screen reader listening, Qt makes (and keeps) a control's accessible
+// interface at the control's first event, while the window is being built.
+// Even then every slider is a slider in its readout's units. (Run alone, as
+// ctest does: in one process the first window built decides it.)
+TEST(Accessibility, SlidersAreSlidersFromTheirFirstEvent) {
+  QAccessible::setActive(true);
+  const QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler(
+      [](QAccessibleEvent* event) { (void)event->accessibleInterface(); });
+  {
+    Form1 form;
+    for (const char* name : {"HScroll1", "HScroll2", "HScroll3", "VScroll1(0)", "VScroll1(1)", "VScroll1(2)"}) {
+      QAccessibleInterface* item = QAccessible::queryAccessibleInterface(form.Widget(name));
+      EXPECT_EQ(item->role(), QAccessible::Slider) << name;
+      ASSERT_NE(item->valueInterface(), nullptr) << name;
+      EXPECT_GE(item->valueInterface()->minimumValue().toDouble(), 0) << name;
+    }
+  }
+  QAccessible::installUpdateHandler(previous);
+  QAccessible::setActive(false);
+}
+
 TEST(Accessibility, TabReachesSlidersAndButtonsInOrder) {
   Form1 form;
   ASSERT_TRUE(testing::ShowStopped(form));

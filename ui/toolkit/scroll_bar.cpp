@@ -11,6 +11,9 @@ namespace tarnwick::ui {
 
 ScrollBar::ScrollBar(Qt::Orientation orientation, const ScrollRange& range, QWidget* parent)
     : QScrollBar(orientation, parent), vertical_(orientation == Qt::Vertical) {
+  // Before the first value is set: with assistive technology listening, that
+  // already makes Qt create (and keep) this bar's accessible interface.
+  InstallSliderAccessibility();
   if (vertical_) {
     // QScrollBar's inverted controls make up-arrow, up-key and wheel-up
     // decrease the value, which on -1000..0 raises the position.
@@ -34,7 +37,6 @@ ScrollBar::ScrollBar(Qt::Orientation orientation, const ScrollRange& range, QWid
     }
     emit changed();
   });
-  InstallSliderAccessibility();
 }
 
 void ScrollBar::SetAccessibleReading(AccessibleReading reading) { reading_ = std::move(reading); }
