@@ -4,7 +4,7 @@
 // back), the focus going to another control or window, the window hidden.
 // Afterwards the tick moves the manual-output slider in AUTO again.
 #include <QApplication>
-#include <QMenu>
+#include <QContextMenuEvent>
 #include <QTest>
 #include <QTimer>
 #include <cmath>
@@ -23,13 +23,14 @@ using testing::WindowMove;
 using testing::WindowPress;
 using testing::WindowRelease;
 
-enum class End { Release, SecondButton, RightClick, Escape, FocusElsewhere, OtherWindowActive, WindowHidden };
+enum class End { Release, SecondButton, RightClick, MenuKey, Escape, FocusElsewhere, OtherWindowActive, WindowHidden };
 
 const char* NameOf(End end) {
   switch (end) {
     case End::Release: return "Release";
     case End::SecondButton: return "SecondButton";
     case End::RightClick: return "RightClick";
+    case End::MenuKey: return "MenuKey";
     case End::Escape: return "Escape";
     case End::FocusElsewhere: return "FocusElsewhere";
     case End::OtherWindowActive: return "OtherWindowActive";
@@ -92,6 +93,21 @@ class DragEnd : public ::testing::TestWithParam<End> {
         });
         WindowPress(bar, Qt::RightButton, at);
         WindowRelease(bar, Qt::RightButton, at);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(menuShown) << "a context menu opened in the middle of a drag";
+        break;
+      }
+      case End::MenuKey: {  // the keyboard's menu key: a context menu request on the bar
+        bool menuShown = false;
+        QTimer::singleShot(0, [&] {
+          if (QWidget* popup = QApplication::activePopupWidget()) {
+            menuShown = true;
+            popup->close();
+          }
+        });
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, bar->rect().center(),
+                                  bar->mapToGlobal(bar->rect().center()));
+        QApplication::sendEvent(bar, &request);
         QCoreApplication::processEvents();
         EXPECT_FALSE(menuShown) << "a context menu opened in the middle of a drag";
         break;
@@ -166,7 +182,7 @@ TEST_P(DragEnd, TheHoldEndsWithItsChangeAndTheControllerMovesTheThumbAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWay, DragEnd,
-                         ::testing::Values(End::Release, End::SecondButton, End::RightClick, End::Escape,
+                         ::testing::Values(End::Release, End::SecondButton, End::RightClick, End::MenuKey, End::Escape,
                                            End::FocusElsewhere, End::OtherWindowActive, End::WindowHidden),
                          [](const ::testing::TestParamInfo<End>& param) { return NameOf(param.param); });
 
