@@ -8,6 +8,7 @@
 
 #include "charts/operating_point_charts.h"
 #include "sim/operator_handlers.h"
+#include "ui/slider_accessibility.h"
 
 namespace tarnwick::ui {
 
@@ -31,6 +32,13 @@ Form1::Form1(QWidget* parent)
                                                   *elements_.Get<PictureArea>("Picture3"),
                                                   *elements_.Get<PictureArea>("Picture6")});
   PaintBanner(*elements_.Get<PictureArea>("Picture2"));
+  // Screen readers read and set the sliders in their readouts' units.
+  ScrollBar* const faceplate[3] = {elements_.Get<ScrollBar>("VScroll1(0)"),
+                                   elements_.Get<ScrollBar>("VScroll1(1)"),
+                                   elements_.Get<ScrollBar>("VScroll1(2)")};
+  ScrollBar* const tuning[3] = {elements_.Get<ScrollBar>("HScroll1"), elements_.Get<ScrollBar>("HScroll2"),
+                                elements_.Get<ScrollBar>("HScroll3")};
+  DescribeSliders(faceplate, tuning);
   Wire();
 }
 

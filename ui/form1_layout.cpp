@@ -421,6 +421,7 @@ constexpr AccessibleSpec kAccessibleTexts[] = {
     {"Picture1", "Trend", "Ten pens over the last 46 seconds"},
     {"Picture3", "Pump chart", "Pump pressure against flow, with the working point"},
     {"Picture6", "Valve chart", "Control valve Cv against stem position, with the working point"},
+    {"Text22", "Process lag", "Second order process lag in the signal line to the control valve, 2 x 1.0 seconds"},
 };
 
 // Keyboard order of the controls: tuning, the faceplate, the load, then

@@ -24,9 +24,14 @@ constexpr ElementSpec kForm2[] = {
 // Keyboard order: the text first (it has the focus), then the button.
 constexpr const char* kForm2TabOrder[] = {"Text1", "Command1"};
 
+constexpr AccessibleSpec kForm2AccessibleTexts[] = {
+    {"Text1", "Description", "What the demonstration models and what it shows"},
+    {"Command1", "Close window", "Close this description window"},
+};
+
 constexpr WindowLayout kForm2Window{
     "TARNWICK DEMO FEATURES", kForm2ClientWidth, kForm2ClientHeight, kForm2Background, false,
-    kForm2, {}, {}, {}, kForm2TabOrder, {}, {},
+    kForm2, {}, {}, kForm2AccessibleTexts, kForm2TabOrder, {}, {},
 };
 
 // The description, a line each; the window joins them with CR LF. The text

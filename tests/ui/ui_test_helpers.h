@@ -45,4 +45,19 @@ inline void Mouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton
   QApplication::sendEvent(widget, &event);
 }
 
+// Mouse input through the window, as the window system delivers it: the
+// widget under a press keeps the later events of the gesture (a second
+// button included), and a right press asks that widget for a context menu.
+// `at` is in the widget's own pixels.
+inline QPoint InWindow(QWidget* widget, QPoint at) { return widget->mapTo(widget->window(), at); }
+inline void WindowPress(QWidget* widget, Qt::MouseButton button, QPoint at) {
+  QTest::mousePress(widget->window()->windowHandle(), button, {}, InWindow(widget, at));
+}
+inline void WindowRelease(QWidget* widget, Qt::MouseButton button, QPoint at) {
+  QTest::mouseRelease(widget->window()->windowHandle(), button, {}, InWindow(widget, at));
+}
+inline void WindowMove(QWidget* widget, QPoint at) {
+  QTest::mouseMove(widget->window()->windowHandle(), InWindow(widget, at));
+}
+
 }  // namespace tarnwick::ui::testing

@@ -4,6 +4,12 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <algorithm>
+#include <QAccessible>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include "ui/toolkit/slider_accessible.h"
 
 namespace tarnwick::ui {
 
@@ -54,6 +60,9 @@ void DrawArrow(QPainter& painter, QRect button, Qt::ArrowType direction, bool pr
 
 ScrollBar::ScrollBar(Qt::Orientation orientation, const ScrollRange& range, QWidget* parent)
     : QScrollBar(orientation, parent), vertical_(orientation == Qt::Vertical) {
+  // Before the first value is set: with assistive technology listening, that
+  // already makes Qt create (and keep) this bar's accessible interface.
+  InstallSliderAccessibility();
   if (vertical_) {
     // QScrollBar's inverted controls make up-arrow, up-key and wheel-up
     // decrease the value, which on -1000..0 raises the position.
@@ -69,7 +78,24 @@ ScrollBar::ScrollBar(Qt::Orientation orientation, const ScrollRange& range, QWid
   // Change only at the end of a drag; sliderPosition() follows the thumb.
   setTracking(false);
   setFocusPolicy(Qt::StrongFocus);
-  connect(this, &QAbstractSlider::valueChanged, this, [this] { emit changed(); });
+  connect(this, &QAbstractSlider::valueChanged, this, [this] {
+    // Assistive technology hears the new value in the readout's units.
+    if (QAccessible::isActive()) {
+      QAccessibleValueChangeEvent event(this, AccessibleValue(Position()));
+      QAccessible::updateAccessibility(&event);
+    }
+    emit changed();
+  });
+}
+
+void ScrollBar::SetAccessibleReading(AccessibleReading reading) { reading_ = std::move(reading); }
+
+double ScrollBar::AccessibleValue(int position) const {
+  return reading_.value ? reading_.value(position) : position;
+}
+
+QString ScrollBar::AccessibleText(int position) const {
+  return reading_.text ? reading_.text(position) : QString::number(AccessibleValue(position));
 }
 
 std::int16_t ScrollBar::Position() const {
@@ -104,6 +130,89 @@ void ScrollBar::paintEvent(QPaintEvent* event) {
     painter.fillRect(rect.adjusted(2, 2, -2, -2), palette().button());
     DrawArrow(painter, rect, b.direction, repeatAction() == b.held, colour);
   }
+}
+
+// --- How a hold ends ---------------------------------------------------------
+//
+// QScrollBar ends a hold only on the release of the button that began it,
+// and only if that release reaches it. A context menu opened during a drag
+// takes the release, and a hidden bar forgets its pressed part but not that
+// its thumb is down: either way isSliderDown() stayed true for good, and
+// every program move (the controller's move of the manual-output slider in
+// AUTO) was dropped from then on.
+
+void ScrollBar::EndHold() {
+  if (!Held()) return;
+  // QScrollBar's own release: stops the arrow or page repeat and lets go of
+  // the thumb, which with tracking off commits its position (valueChanged,
+  // hence changed()). Called directly, so the overrides here see nothing.
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(0, 0), QPointF(0, 0), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QScrollBar::mouseReleaseEvent(&release);
+  if (isSliderDown()) setSliderDown(false);  // a release that did not reach QScrollBar's pressed part
+}
+
+void ScrollBar::CancelHold() {
+  if (!Held()) return;
+  const bool moved = isSliderDown() && sliderPosition() != value();
+  if (moved) setSliderPosition(value());
+  EndHold();
+  if (moved) emit changed();
+}
+
+void ScrollBar::mousePressEvent(QMouseEvent* event) {
+  if (Held()) {
+    // A second button while one holds the bar: the hold ends here.
+    EndHold();
+    swallowContextMenu_ = event->button() == Qt::RightButton;
+    event->accept();
+    return;
+  }
+  swallowContextMenu_ = false;
+  QScrollBar::mousePressEvent(event);
+}
+
+void ScrollBar::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->buttons() == Qt::NoButton) swallowContextMenu_ = false;
+  QScrollBar::mouseReleaseEvent(event);
+}
+
+void ScrollBar::keyPressEvent(QKeyEvent* event) {
+  if (Held() && event->key() == Qt::Key_Escape) {
+    CancelHold();
+    event->accept();
+    return;
+  }
+  QScrollBar::keyPressEvent(event);
+}
+
+void ScrollBar::contextMenuEvent(QContextMenuEvent* event) {
+  if (Held() || swallowContextMenu_) {
+    // The menu would take the release of the button that holds the bar.
+    EndHold();
+    swallowContextMenu_ = false;
+    event->accept();
+    return;
+  }
+  QScrollBar::contextMenuEvent(event);
+}
+
+void ScrollBar::focusOutEvent(QFocusEvent* event) {
+  EndHold();
+  QScrollBar::focusOutEvent(event);
+}
+
+void ScrollBar::hideEvent(QHideEvent* event) {
+  EndHold();  // before QScrollBar forgets which part was pressed
+  QScrollBar::hideEvent(event);
+}
+
+void ScrollBar::changeEvent(QEvent* event) {
+  // The window lost the activation (another window came to the front) while
+  // this bar, without the focus, was held.
+  if (event->type() == QEvent::ActivationChange && !isActiveWindow()) EndHold();
+  if (event->type() == QEvent::EnabledChange && !isEnabled()) EndHold();
+  QScrollBar::changeEvent(event);
 }
 
 }  // namespace tarnwick::ui

@@ -1,6 +1,7 @@
 // Text boxes with the classic look: white, sunken, 8-point text.
 #include "ui/toolkit/text_box.h"
 
+#include <QMimeData>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 
@@ -60,6 +61,19 @@ void MultiLineTextBox::SetText(const QString& text) {
     format.setAlignment(Qt::AlignHCenter);
     cursor.mergeBlockFormat(format);
   }
+}
+
+bool MultiLineTextBox::canInsertFromMimeData(const QMimeData* source) const {
+  return source != nullptr && source->hasText();
+}
+
+void MultiLineTextBox::insertFromMimeData(const QMimeData* source) {
+  if (!canInsertFromMimeData(source) || isReadOnly()) return;
+  // As plain text at the cursor (a drop has already moved it), one undo step.
+  QTextCursor cursor = textCursor();
+  cursor.insertText(source->text());
+  setTextCursor(cursor);
+  ensureCursorVisible();
 }
 
 }  // namespace tarnwick::ui

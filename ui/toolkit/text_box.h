@@ -21,12 +21,22 @@ class TextBox : public QLineEdit {
 };
 
 // Multi-line, editable, without scroll bars, wrapping at word boundaries.
+// Takes plain text only, from the clipboard, the selection or a drop.
 class MultiLineTextBox : public QTextEdit {
   Q_OBJECT
  public:
   MultiLineTextBox(QWidget* parent, Colour text, Colour background, bool centred);
   // Sets the whole text; "\r\n" separates lines.
   void SetText(const QString& text);
+
+ protected:
+  // Every paste (keys, middle click, context menu) and every drop comes
+  // through these two. Qt's own insert reads the first format of the data
+  // without checking that there is one, and an X11 clipboard that nobody
+  // owns (a fresh login) offers data with no format at all: that crashed.
+  // Data without text is refused here and never reaches Qt's insert.
+  bool canInsertFromMimeData(const QMimeData* source) const override;
+  void insertFromMimeData(const QMimeData* source) override;
 
  private:
   bool centred_;

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# End to end: input that once broke the real program, under Xvfb.
+# - A right click in the middle of a thumb drag on the manual-output slider
+#   in AUTO: the drag ends there, and the next tick puts the thumb back at
+#   the controller's output (it once stayed held, frozen for good).
+# - Pasting into the text boxes with an empty clipboard, as on a fresh login
+#   (nobody owns the X11 clipboard or the selection): Ctrl+V, Shift+Insert
+#   and a middle click into the lag box, a readout and the description's
+#   text. The program lives on.
+#
+#   tests/e2e/input_e2e.sh PATH/TO/tarnwick [SCREENSHOT_DIR]
+set -euo pipefail
+program=$1
+shots=${2:-$(mktemp -d)}
+mkdir -p "$shots"
+
+# shellcheck source=tests/e2e/xvfb.sh
+source "$(dirname "$0")/xvfb.sh"
+start_xvfb 241 290
+
+"$program" >"$shots/program.log" 2>&1 &
+app=$!
+main=$(timeout 20 xdotool search --sync --name "TARNWICK DEMONSTRATION" | head -n 1)
+eval "$(xdotool getwindowgeometry --shell "$main")"
+sleep 0.5
+
+# Colour of a pixel of the main window's client area in a screenshot, "r,g,b".
+probe() {
+  convert "$shots/$1.png" -crop "1x1+$((X + $2))+$((Y + $3))" +repage \
+    -format '%[fx:int(255*r+0.5)],%[fx:int(255*g+0.5)],%[fx:int(255*b+0.5)]' info:
+}
+
+xdotool mousemove "$((X + 68))" "$((Y + 660))" click 1   # AUTO
+sleep 0.6
+# The manual-output slider VScroll1(1) (window x 128..145, y 472..593): with
+# the level low and the gain at 2 the output stays near 0, so its thumb
+# (light, y 568..580) sits at the bottom above the down arrow; the empty
+# track is the button grey 192.
+xdotool mousemove "$((X + 136))" "$((Y + 574))" mousedown 1
+sleep 0.1
+xdotool mousemove "$((X + 136))" "$((Y + 554))"
+sleep 0.1
+xdotool mousemove "$((X + 136))" "$((Y + 530))"
+sleep 0.1
+xdotool mousedown 3
+xdotool mouseup 3
+sleep 0.2
+xdotool mouseup 1
+xdotool key Escape    # closes a context menu, should one have opened
+sleep 0.8             # a few ticks
+import -window root "$shots/after-right-click.png"
+if [ "$(probe after-right-click 136 530)" != "192,192,192" ] ||
+   [ "$(probe after-right-click 136 572)" != "239,239,239" ]; then
+  echo "FAIL: after a right click during the drag the thumb did not go back to the controller's output"
+  exit 1
+fi
+echo "ok: a right click ends a drag and the controller moves the thumb again"
+
+alive() {
+  sleep 0.3
+  if ! kill -0 "$app" 2>/dev/null; then
+    echo "FAIL: the program died after $1"
+    cat "$shots/program.log"
+    exit 1
+  fi
+}
+
+# Clicks into a box at (x, y) of window geometry X, Y and pastes three ways.
+paste_into() {
+  local name=$1 x=$2 y=$3
+  xdotool mousemove "$x" "$y" click 1
+  xdotool key ctrl+v
+  alive "Ctrl+V into $name"
+  xdotool key shift+Insert
+  alive "Shift+Insert into $name"
+  xdotool mousemove "$x" "$y" click 2
+  alive "a middle click into $name"
+  echo "ok: pasting into $name with an empty clipboard"
+}
+
+paste_into "the lag box Text22" "$((X + 420))" "$((Y + 216))"   # 5760, 2760 twips; 73 x 65 px
+paste_into "the readout Text6" "$((X + 176))" "$((Y + 153))"    # 2400, 2160 twips; 33 x 19 px
+xdotool mousemove "$((X + 400))" "$((Y + 92))" click 1           # DETAIL DESCRIPTION
+description=$(timeout 20 xdotool search --sync --name "TARNWICK DEMO FEATURES" | head -n 1)
+eval "$(xdotool getwindowgeometry --shell "$description")"
+paste_into "the description" "$((X + 300))" "$((Y + 400))"
+import -window root "$shots/after-paste.png"
