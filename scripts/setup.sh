@@ -48,11 +48,11 @@ packages=(
   lintian librsvg2-bin                   # the package test: Debian policy, icons against the SVG
 )
 
+# One dpkg-query for the whole list: what is not reported installed is missing.
+installed=" $(dpkg-query -W -f='${Package}:${db:Status-Status} ' "${packages[@]}" 2>/dev/null || true)"
 missing=()
 for package in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$package")
-  fi
+  [[ $installed == *" $package:installed "* ]] || missing+=("$package")
 done
 if ((${#missing[@]} > 0)); then
   sudo=()
@@ -61,8 +61,16 @@ if ((${#missing[@]} > 0)); then
     sudo=(sudo)
   fi
   echo "setup: installing ${#missing[@]} Debian packages: ${missing[*]}" >&2
-  "${sudo[@]}" apt-get update -qq
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+  # apt's chatter is shown only when something goes wrong.
+  apt_log=$(mktemp)
+  if ! { "${sudo[@]}" apt-get update -qq &&
+         "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"; } >"$apt_log" 2>&1; then
+    cat "$apt_log" >&2
+    rm -f "$apt_log"
+    echo "setup: installing the packages failed" >&2
+    exit 1
+  fi
+  rm -f "$apt_log"
 fi
 
 # A compiler cache, when the machine has one, makes rebuilds of other
