@@ -45,7 +45,7 @@ packages=(
   desktop-file-utils appstream dpkg-dev  # validators and the Debian package's dependencies
   file                                   # used by cpack to find the binaries to scan
   scdoc                                  # the manual pages, from docs/man/*.scd
-  lintian librsvg2-bin                   # the package test: Debian policy, icons against the SVG
+  lintian man-db librsvg2-bin            # the package test: Debian policy, manual pages, icons
 )
 
 # One dpkg-query for the whole list: what is not reported installed is missing.
