@@ -47,13 +47,15 @@ cp "$package" "$root/tmp/"
 deb=/tmp/$(basename "$package")
 
 seconds=$SECONDS
-before=$(in_root dpkg-query -W -f '${Package}\n' | sort)
+# shellcheck disable=SC2016  # a dpkg-query format, not a shell expansion
+installed() { in_root dpkg-query -W -f '${Package}\n' | sort; }
+before=$(installed)
 in_root apt-get update -qq
 in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "$deb" \
   >"$work/install.log" 2>&1 || { tail -n 30 "$work/install.log"; fail "apt-get install $deb"; }
-pulled=$(comm -13 <(echo "$before") <(in_root dpkg-query -W -f '${Package}\n' | sort))
+pulled=$(comm -13 <(echo "$before") <(installed) | tr '\n' ' ')
 echo "install: $((SECONDS - seconds)) s; $(grep -E '^Need to get|^After this operation' "$work/install.log" | tr '\n' ' ')"
-echo "install: $(echo "$pulled" | wc -l) packages pulled:" $pulled
+echo "install: $(wc -w <<<"$pulled") packages pulled: $pulled"
 [ -x "$root/usr/bin/tarnwick" ] || fail "no /usr/bin/tarnwick after the install"
 in_root man -w tarnwick-trace >/dev/null 2>&1 || [ -e "$root/usr/share/man/man1/tarnwick-trace.1.gz" ] ||
   fail "no manual page for tarnwick-trace"
