@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 program=${1:-build/bin/tarnwick}
-[ -x "$program" ] || scripts/setup.sh build
+[ -x "$program" ] || scripts/setup.sh program
 
 # shellcheck source=tests/e2e/xvfb.sh
 source "tests/e2e/xvfb.sh"

@@ -1,0 +1,58 @@
+// The program's own options and Qt's, as a shell passes them.
+#include "ui/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tarnwick::ui {
+namespace {
+
+struct Case {
+  std::vector<const char*> args;  // after the program's name
+  StartAction action;
+  std::string message;  // BadUsage only
+  std::string platform;
+  std::string display;
+};
+
+TEST(CommandLine, OwnOptionsQtOptionsAndMistakes) {
+  using enum StartAction;
+  const Case cases[] = {
+      {{}, Run, "", "", ""},
+      {{"--help"}, Help, "", "", ""},
+      {{"-h"}, Help, "", "", ""},
+      {{"--version"}, Version, "", "", ""},
+      {{"-style", "fusion", "--version"}, Version, "", "", ""},
+      // Qt's options, with one dash or two, their values in the next argument.
+      {{"-platform", "offscreen"}, Run, "", "offscreen", ""},
+      {{"--platform", "xcb:nomitshm", "-reverse"}, Run, "", "xcb:nomitshm", ""},
+      {{"-display", ":3", "-style", "fusion", "-stylesheet=a.qss"}, Run, "", "", ":3"},
+      {{"--style=fusion", "-nograb", "-qwindowgeometry", "800x600+0+0"}, Run, "", "", ""},
+      {{"-qwindowtitle", "--help"}, Run, "", "", ""},  // a value, not an option
+      // Mistakes.
+      {{"--bogus"}, BadUsage, "unknown option '--bogus'", "", ""},
+      {{"-reverse", "-x"}, BadUsage, "unknown option '-x'", "", ""},
+      {{"-platform=xcb"}, BadUsage, "unknown option '-platform=xcb'", "", ""},
+      {{"lesson.txt"}, BadUsage, "unexpected argument 'lesson.txt'", "", ""},
+      {{"-"}, BadUsage, "unexpected argument '-'", "", ""},
+      {{"-display"}, BadUsage, "option '-display' needs a value", "", ""},
+      {{"-style", "fusion", "--platform"}, BadUsage, "option '--platform' needs a value", "", ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> argv{"tarnwick"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    std::string shown;
+    for (const char* arg : c.args) shown += std::string(" ") + arg;
+    SCOPED_TRACE("tarnwick" + shown);
+    const CommandLine line = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(line.action, c.action);
+    EXPECT_EQ(line.message, c.message);
+    EXPECT_EQ(line.platform, c.platform);
+    EXPECT_EQ(line.display, c.display);
+  }
+}
+
+}  // namespace
+}  // namespace tarnwick::ui
