@@ -34,7 +34,13 @@ for file in bin/tarnwick bin/tarnwick-trace share/applications/org.tarnwick.Tarn
             share/doc/tarnwick/copyright share/doc/tarnwick/changelog.gz; do
   [ -e "$work/prefix/$file" ] || fail "cmake --install did not install $file"
 done
-echo "ok: cmake --install puts the programs, their manual pages, entry, icons and metainfo in place"
+# The installed runner finds the lessons by name, as the README tells a teacher.
+for lesson in 1-proportional 2-integral 3-derivative; do
+  [ -e "$work/prefix/share/tarnwick/lessons/$lesson.txt" ] || fail "lesson $lesson not installed"
+done
+(cd "$work" && "$work/prefix/bin/tarnwick-trace" --summary 3-derivative >/dev/null) ||
+  fail "the installed tarnwick-trace does not find the lesson 3-derivative"
+echo "ok: cmake --install puts the programs, their manual pages, lessons, entry, icons and metainfo in place"
 
 # Each PNG is the SVG as librsvg (the desktop's own renderer) draws it at
 # that size: strokes stay strokes, fills stay fills.

@@ -56,7 +56,8 @@ TEST(RunTick, AutoTickMovesTheMvSliderInsideTheControllerStep) {
   rig.panel.ClickAutoButton();
   rig.Tick();
   const Calls& calls = rig.panel.calls;
-  // The slider move runs the faceplate change handling before step 21 goes on.
+  // The slider move runs the faceplate change handling before the tick goes on
+  // to the actuator lag and the valve-side indicators.
   const Calls tail(calls.end() - 11, calls.end());
   const Calls expected = {
       "Text19=0",

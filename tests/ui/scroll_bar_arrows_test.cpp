@@ -13,18 +13,7 @@ namespace tarnwick::ui {
 namespace {
 
 // The button's rectangle in the bar's logical pixels.
-QRect ButtonRect(ScrollBar* bar, QStyle::SubControl button) {
-  QStyleOptionSlider option;
-  option.initFrom(bar);
-  option.orientation = bar->orientation();
-  option.minimum = bar->minimum();
-  option.maximum = bar->maximum();
-  option.sliderPosition = bar->sliderPosition();
-  option.sliderValue = bar->value();
-  option.singleStep = bar->singleStep();
-  option.pageStep = bar->pageStep();
-  return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, button, bar);
-}
+QRect ButtonRect(ScrollBar* bar, QStyle::SubControl button) { return testing::PartRect(bar, button); }
 
 // How many dark (arrow) pixels each line across the arrow's direction holds,
 // from the button's one end to the other: for a left arrow, per column

@@ -23,8 +23,8 @@ inline bool ShowStopped(Form1& form) {
   return QTest::qWaitForWindowExposed(&form);
 }
 
-// Centre of the scroll bar's thumb, in its own pixels.
-inline QPoint Thumb(ScrollBar* bar) {
+// A part of the scroll bar (thumb, arrow button, ...), in its own pixels.
+inline QRect PartRect(ScrollBar* bar, QStyle::SubControl part) {
   QStyleOptionSlider option;
   option.initFrom(bar);
   option.orientation = bar->orientation();
@@ -34,10 +34,11 @@ inline QPoint Thumb(ScrollBar* bar) {
   option.sliderValue = bar->value();
   option.singleStep = bar->singleStep();
   option.pageStep = bar->pageStep();
-  return bar->style()
-      ->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar)
-      .center();
+  return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
 }
+
+// Centre of the scroll bar's thumb, in its own pixels.
+inline QPoint Thumb(ScrollBar* bar) { return PartRect(bar, QStyle::SC_ScrollBarSlider).center(); }
 
 // One left-button mouse event at a point of the widget.
 inline void Mouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
