@@ -28,7 +28,9 @@ template <bool whole>
 void Tick(benchmark::State& state) {
   auto sim = std::make_unique<SimulationState>();
   HeadlessPanel panel(*sim);
-  HeadlessCanvas trend(kTrendPictureWidth, kTrendPictureHeight), pump(197, 125), valve(141, 125);
+  HeadlessCanvas trend(kTrendPictureWidth, kTrendPictureHeight),
+      pump(kPumpChartPictureWidth, kPumpChartPictureHeight),
+      valve(kValveChartPictureWidth, kValveChartPictureHeight);
   const Pictures pictures{trend, pump, valve};
   InitialiseSimulation(*sim, panel, pictures);
   panel.ChangeSlider(kOutletSlider, 500);

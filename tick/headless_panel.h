@@ -80,8 +80,13 @@ class HeadlessCanvas : public Canvas {
   double height_;
 };
 
-// Inner size of the trend picture on the main window, in pixels.
+// Inner sizes of the main window's pictures, in pixels: what the trend and
+// the charts draw on when no window is there.
 constexpr double kTrendPictureWidth = 461;
 constexpr double kTrendPictureHeight = 205;
+constexpr double kPumpChartPictureWidth = 197;
+constexpr double kPumpChartPictureHeight = 125;
+constexpr double kValveChartPictureWidth = 141;
+constexpr double kValveChartPictureHeight = 125;
 
 }  // namespace tarnwick

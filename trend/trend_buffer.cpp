@@ -3,17 +3,25 @@
 
 namespace tarnwick {
 
+// The ten pens, indexed by pen number: the number is where each pen's
+// samples live in TrendData and which value WriteTickSamples stores for it.
+// Plant signals are drawn 2 px wide, the controller's values 1 px, each in
+// the colour of its signal line on the diagram. The error and the P, I and
+// D terms swing about zero, so 50 is added to them: -50..+50 then fills the
+// picture's height as 0..100 does for the plant signals.
 const PenSpec kPenTable[kDrawnPens] = {
-    {1, Rgb(128, 0, 0), 0},      // 0: none, a flat line along the bottom
-    {2, Rgb(255, 128, 0), 0},    // 1: set point
-    {2, Rgb(0, 192, 0), 0},      // 2: measured value
-    {1, Rgb(192, 0, 0), 50},     // 3: control error + 50
-    {1, Rgb(255, 0, 255), 50},   // 4: P term + 50
-    {1, Rgb(192, 192, 255), 50}, // 5: I term + 50
-    {1, Rgb(128, 128, 0), 50},   // 6: D term + 50
-    {1, Rgb(0, 0, 192), 0},      // 7: controller output, no offset
-    {2, Rgb(248, 15, 0), 0},     // 8: control valve position
-    {2, Rgb(128, 0, 0), 0},      // 9: outlet valve position
+    // Pen 0 records nothing: it keeps its start-up fill, a flat line along
+    // the picture's bottom row.
+    {1, Rgb(128, 0, 0), 0},
+    {2, Rgb(255, 128, 0), 0},     // pen 1: set point, %
+    {2, Rgb(0, 192, 0), 0},       // pen 2: measured value, the level the controller sees, %
+    {1, Rgb(192, 0, 0), 50},      // pen 3: control error, %, drawn about 50
+    {1, Rgb(255, 0, 255), 50},    // pen 4: P term, %, drawn about 50
+    {1, Rgb(192, 192, 255), 50},  // pen 5: I term, %, drawn about 50
+    {1, Rgb(128, 128, 0), 50},    // pen 6: D term, %, drawn about 50
+    {1, Rgb(0, 0, 192), 0},       // pen 7: controller output before its limits, %
+    {2, Rgb(248, 15, 0), 0},      // pen 8: control valve stem position, %
+    {2, Rgb(128, 0, 0), 0},       // pen 9: outlet valve opening, the load, %
 };
 
 void InitialiseTrend(SimulationState& s, const Canvas& trendPicture) {

@@ -37,10 +37,7 @@ AccessibleReading TuningReading(TuningSlider slider) {
   // Integral time: at least 0.1 s (position 0 reads as 0.1, as its handler
   // sets it); the right end switches the integral action off. There the
   // value is the end of the scale, 50, and the text the readout's "Off".
-  return {[](int position) {
-            if (position >= kIntegralOffPosition) return position / 10.0;
-            return position == 0 ? 0.1 : position / 10.0;
-          },
+  return {[](int position) { return position == 0 ? 0.1 : position / 10.0; },
           [](int position) {
             if (position >= kIntegralOffPosition) return QStringLiteral("Off");
             const float seconds = static_cast<float>(0.1 * position);

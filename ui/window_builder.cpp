@@ -1,6 +1,7 @@
 // The window builder: widgets and drawn elements from layout rows.
 #include "ui/window_builder.h"
 
+#include <string_view>
 #include <vector>
 
 #include "ui/chart_background_renderer.h"

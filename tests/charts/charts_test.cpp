@@ -263,6 +263,13 @@ constexpr Row kRows[] = {
     {"vertical axis title", DrawingItemKind::Text, 1},
 };
 
+// The rows by what they draw, in the same order.
+enum RowIndex : std::size_t {
+  kPanelRow, kHorizontalGridRow, kVerticalGridRow, kFrameRow, kVerticalAxisRow, kHorizontalAxisRow,
+  kCurveRow, kTitleRow, kVerticalLabelsRow, kHorizontalLabelsRow, kHorizontalTitleRow,
+  kVerticalTitleRow,
+};
+
 // Items of row `r` of a drawing.
 std::span<const DrawingItem> RowItems(const BackgroundDrawing& d, std::size_t r) {
   std::size_t first = 0;
@@ -296,7 +303,7 @@ TEST_P(ChartBackgrounds, ItemsFollowTheTableRowsInOrder) {
       EXPECT_EQ(item.colour, rowColours[r]) << kRows[r].what;
     }
   }
-  const DrawingItem& panel = Row(0)[0];
+  const DrawingItem& panel = Row(kPanelRow)[0];
   EXPECT_EQ((std::array<float, 4>{panel.x1, panel.y1, panel.x2, panel.y2}), c.panel);
 }
 
@@ -311,32 +318,32 @@ TEST_P(ChartBackgrounds, GridFrameAndAxesFollowTheMapping) {
   };
   for (std::size_t i = 0; i < 6; ++i) {
     const float y = MapY(c, c.yLabelStep * static_cast<double>(i + 1));
-    expectLine(Row(1)[i], left, y, right, y);
+    expectLine(Row(kHorizontalGridRow)[i], left, y, right, y);
   }
   for (std::size_t i = 0; i < 5; ++i) {
     const float x = MapX(c, 20.0 * static_cast<double>(i + 1));
-    expectLine(Row(2)[i], x, top, x, bottom);
+    expectLine(Row(kVerticalGridRow)[i], x, top, x, bottom);
   }
   // Frame: top, right, bottom, left.
-  expectLine(Row(3)[0], left, top, right, top);
-  expectLine(Row(3)[1], right, top, right, bottom);
-  expectLine(Row(3)[2], right, bottom, left, bottom);
-  expectLine(Row(3)[3], left, bottom, left, top);
+  expectLine(Row(kFrameRow)[0], left, top, right, top);
+  expectLine(Row(kFrameRow)[1], right, top, right, bottom);
+  expectLine(Row(kFrameRow)[2], right, bottom, left, bottom);
+  expectLine(Row(kFrameRow)[3], left, bottom, left, top);
 
-  expectLine(Row(4)[0], left, top, left, bottom);
+  expectLine(Row(kVerticalAxisRow)[0], left, top, left, bottom);
   for (std::size_t i = 0; i < 7; ++i) {
     const float y = MapY(c, c.yLabelStep * static_cast<double>(i));
-    expectLine(Row(4)[i + 1], left - c.tickLength, y, left, y);
+    expectLine(Row(kVerticalAxisRow)[i + 1], left - c.tickLength, y, left, y);
   }
-  expectLine(Row(5)[0], left, bottom, right, bottom);
+  expectLine(Row(kHorizontalAxisRow)[0], left, bottom, right, bottom);
   for (std::size_t i = 0; i < 6; ++i) {
     const float x = MapX(c, 20.0 * static_cast<double>(i));
-    expectLine(Row(5)[i + 1], x, bottom, x, bottom + c.tickLength);
+    expectLine(Row(kHorizontalAxisRow)[i + 1], x, bottom, x, bottom + c.tickLength);
   }
 }
 
 TEST_P(ChartBackgrounds, CurvePointsMatchTheTable) {
-  const std::span<const DrawingItem> curve = Row(6);
+  const std::span<const DrawingItem> curve = Row(kCurveRow);
   for (std::size_t i = 0; i < 10; ++i) {
     EXPECT_EQ((std::pair{curve[i].x1, curve[i].y1}), c.curve[i]) << "segment " << i;
     EXPECT_EQ((std::pair{curve[i].x2, curve[i].y2}), c.curve[i + 1]) << "segment " << i;
@@ -345,15 +352,21 @@ TEST_P(ChartBackgrounds, CurvePointsMatchTheTable) {
 
 TEST_P(ChartBackgrounds, TextCellsAndPlacement) {
   const float left = MapX(c, 0), bottom = MapY(c, 0);
-  for (const std::span<const DrawingItem> texts : {Row(7), Row(8), Row(9), Row(10), Row(11)}) {
+  for (const std::span<const DrawingItem> texts :
+       {Row(kTitleRow), Row(kVerticalLabelsRow), Row(kHorizontalLabelsRow), Row(kHorizontalTitleRow),
+        Row(kVerticalTitleRow)}) {
     for (const DrawingItem& t : texts) {
       ASSERT_NE(t.text, nullptr);
       EXPECT_EQ(t.emHeight, c.em) << t.text;
     }
   }
-  // Titles: bold, cells as tabled; only the vertical axis title reads upward.
+  // The chart's title and its two axis titles: bold and centred, each in the
+  // cell the chart's layout gives it; only the vertical axis title is turned
+  // to read upward, along its axis.
   const std::pair<const DrawingItem&, const TextCell&> titles[] = {
-      {Row(7)[0], c.title}, {Row(10)[0], c.horizontalTitle}, {Row(11)[0], c.verticalTitle}};
+      {Row(kTitleRow)[0], c.title},
+      {Row(kHorizontalTitleRow)[0], c.horizontalTitle},
+      {Row(kVerticalTitleRow)[0], c.verticalTitle}};
   for (const auto& [item, cell] : titles) {
     EXPECT_STREQ(item.text, cell.text);
     EXPECT_TRUE(item.bold) << cell.text;
@@ -366,7 +379,7 @@ TEST_P(ChartBackgrounds, TextCellsAndPlacement) {
   // Vertical-axis labels: right-aligned labelGap left of the ticks, centred
   // on their grid lines.
   for (std::size_t i = 0; i < 7; ++i) {
-    const DrawingItem& t = Row(8)[i];
+    const DrawingItem& t = Row(kVerticalLabelsRow)[i];
     const Label& label = c.verticalLabels[i];
     EXPECT_STREQ(t.text, label.text);
     EXPECT_FALSE(t.bold || t.upward) << label.text;
@@ -377,7 +390,7 @@ TEST_P(ChartBackgrounds, TextCellsAndPlacement) {
   }
   // Horizontal-axis labels: centred under their ticks, labelGap below them.
   for (std::size_t i = 0; i < 6; ++i) {
-    const DrawingItem& t = Row(9)[i];
+    const DrawingItem& t = Row(kHorizontalLabelsRow)[i];
     const Label& label = c.horizontalLabels[i];
     EXPECT_STREQ(t.text, label.text);
     EXPECT_FALSE(t.bold || t.upward) << label.text;

@@ -49,33 +49,38 @@ void RandomAction(std::mt19937_64& random, HeadlessPanel& panel) {
   }
 }
 
+// The simulation as the window starts it, on the headless panel and pictures
+// of the window's sizes.
+struct HeadlessRun {
+  std::unique_ptr<SimulationState> state = std::make_unique<SimulationState>();
+  HeadlessPanel panel{*state};
+  HeadlessCanvas trend{kTrendPictureWidth, kTrendPictureHeight};
+  HeadlessCanvas pump{kPumpChartPictureWidth, kPumpChartPictureHeight};
+  HeadlessCanvas valve{kValveChartPictureWidth, kValveChartPictureHeight};
+  Pictures pictures{trend, pump, valve};
+
+  HeadlessRun() { InitialiseSimulation(*state, panel, pictures); }
+};
+
 TEST(Soak, MillionTicksOfRandomOperatorActions) {
-  auto state = std::make_unique<SimulationState>();
-  HeadlessPanel panel(*state);
-  HeadlessCanvas trend(kTrendPictureWidth, kTrendPictureHeight), pump(197, 125), valve(141, 125);
-  const Pictures pictures{trend, pump, valve};
-  InitialiseSimulation(*state, panel, pictures);
+  HeadlessRun run;
   std::mt19937_64 random(20261212);
   for (long tick = 1; tick <= 1'000'000; ++tick) {
     // Bursts of activity with quiet stretches, so that the plant also settles.
     const long phase = tick % 20000;
-    if (phase < 4000 && random() % 4 == 0) RandomAction(random, panel);
-    RunTick(*state, panel, pictures);
-    const std::string broken = CheckInvariants(*state);
+    if (phase < 4000 && random() % 4 == 0) RandomAction(random, run.panel);
+    RunTick(*run.state, run.panel, run.pictures);
+    const std::string broken = CheckInvariants(*run.state);
     ASSERT_TRUE(broken.empty()) << "tick " << tick << ": " << broken;
   }
 }
 
 TEST(RunTick, AllocatesNothing) {
-  auto state = std::make_unique<SimulationState>();
-  HeadlessPanel panel(*state);
-  HeadlessCanvas trend(kTrendPictureWidth, kTrendPictureHeight), pump(197, 125), valve(141, 125);
-  const Pictures pictures{trend, pump, valve};
-  InitialiseSimulation(*state, panel, pictures);
-  panel.ClickAutoButton();
-  panel.ChangeSlider(kSetPointSlider, 800);
+  HeadlessRun run;
+  run.panel.ClickAutoButton();
+  run.panel.ChangeSlider(kSetPointSlider, 800);
   const long before = g_allocations.load();
-  for (int tick = 0; tick < 2000; ++tick) RunTick(*state, panel, pictures);
+  for (int tick = 0; tick < 2000; ++tick) RunTick(*run.state, run.panel, run.pictures);
   EXPECT_EQ(g_allocations.load() - before, 0);
 }
 

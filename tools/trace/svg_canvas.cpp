@@ -8,17 +8,25 @@
 namespace tarnwick::trace {
 namespace {
 
-// Shortest text that reads back as the same float.
-void AppendNumber(std::string& out, float value) {
+// Shortest text that reads back as the same value (float or double).
+template <typename Number>
+void AppendNumber(std::string& out, Number value) {
   char text[32];
   const auto result = std::to_chars(text, text + sizeof text, value);
   out.append(text, result.ptr);
 }
 
-void AppendNumber(std::string& out, double value) {
-  char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, value);
-  out.append(text, result.ptr);
+// A straight segment of a path: "M x1 y1L x2 y2".
+template <typename Number>
+void AppendSegment(std::string& out, Number x1, Number y1, Number x2, Number y2) {
+  out += 'M';
+  AppendNumber(out, x1);
+  out += ' ';
+  AppendNumber(out, y1);
+  out += 'L';
+  AppendNumber(out, x2);
+  out += ' ';
+  AppendNumber(out, y2);
 }
 
 std::string Escaped(const char* text) {
@@ -61,14 +69,8 @@ void AppendBackground(std::string& out, const BackgroundDrawing& drawing, double
         out += "\" fill=\"" + colour + "\"/>\n";
         break;
       case DrawingItemKind::Line:
-        out += "<path d=\"M";
-        AppendNumber(out, x1);
-        out += ' ';
-        AppendNumber(out, y1);
-        out += 'L';
-        AppendNumber(out, x2);
-        out += ' ';
-        AppendNumber(out, y2);
+        out += "<path d=\"";
+        AppendSegment(out, x1, y1, x2, y2);
         out += "\" stroke=\"" + colour + "\" stroke-width=\"1\"/>\n";
         break;
       case DrawingItemKind::Text: {
@@ -165,14 +167,7 @@ std::string SvgCanvas::Element(const char* id, double x, double y) const {
     } else {
       out += ' ';
     }
-    out += 'M';
-    AppendNumber(out, line.x1);
-    out += ' ';
-    AppendNumber(out, line.y1);
-    out += 'L';
-    AppendNumber(out, line.x2);
-    out += ' ';
-    AppendNumber(out, line.y2);
+    AppendSegment(out, line.x1, line.y1, line.x2, line.y2);
   }
   if (!lines_.empty()) out += "\"/>";
   out += "\n</g>\n</svg>\n";

@@ -18,8 +18,10 @@ struct PictureSize {
   Colour background;
 };
 constexpr PictureSize kTrendPicture{kTrendPictureWidth, kTrendPictureHeight, Rgb(255, 255, 255)};
-constexpr PictureSize kPumpChartPicture{197, 125, Rgb(255, 255, 255)};
-constexpr PictureSize kValveChartPicture{141, 125, Rgb(192, 192, 192)};
+constexpr PictureSize kPumpChartPicture{kPumpChartPictureWidth, kPumpChartPictureHeight,
+                                       Rgb(255, 255, 255)};
+constexpr PictureSize kValveChartPicture{kValveChartPictureWidth, kValveChartPictureHeight,
+                                        Rgb(192, 192, 192)};
 
 // The three picture areas as SVG, and the tick whose drawing they keep.
 struct SvgPictures {
