@@ -145,7 +145,7 @@ int Picture(const std::string& scenarioPath, const std::string& tickText, const 
   std::int64_t tick = 0;
   const std::int64_t last = scenario.ticks.value_or(INT64_MAX);
   if (auto message = tarnwick::trace::ParseInteger(tickText, 0, last, tick); !message.empty()) {
-    return UsageError("TICK \"" + Printable(tickText) + "\": " + message +
+    return UsageError("TICK: " + message +
                       (scenario.ticks ? " (the scenario runs " + std::to_string(last) + " ticks)"
                                       : std::string()));
   }
