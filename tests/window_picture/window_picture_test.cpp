@@ -257,6 +257,9 @@ const WindowPoint kPoints[] = {
     {"CONTROLLER caption", {2040 / 15 + 40, 5160 / 15 + 8}, true},
     // Command1 "AUTO" at (120, 3480) in Frame2 at (600, 6120), 615 x 615.
     {"AUTO caption", {(600 + 120) / 15 + 20, (6120 + 3480) / 15 + 20}, true},
+    // Text2(2) at (0, 0) in Frame3(2) at (120, 600) in Frame2 at (600, 6120),
+    // 495 x 285: the set point readout, two frames deep.
+    {"set point readout", {(600 + 120) / 15 + 16, (6120 + 600) / 15 + 9}, true},
     // Text22, the lag box's four lines, at (5760, 2760), 1095 x 975.
     {"lag box text", {5760 / 15 + 36, 2760 / 15 + 32}, true},
     // The pump chart's title "PUMP", cell (188, 10)-(234, 28) of its 423 x
@@ -267,6 +270,8 @@ const WindowPoint kPoints[] = {
     {"banner name", {120 / 15 + 2 + 200, 120 / 15 + 2 + 38}, true},
     // Not texts: inside the trend, on the overflow pipe Line70 (y 6240), in
     // the tank, on the pump chart's plot.
+    // The readout's 3-D edge is drawn like a frame and is compared.
+    {"error readout's edge", {1200 / 15, 2640 / 15}, false},
     {"trend", {700, 100}, false},
     {"overflow pipe", {700, 6240 / 15}, false},
     {"tank", {6240 / 15 + 60, (5880 + 2500) / 15}, false},
