@@ -22,6 +22,10 @@ using trace::ScenarioEvent;
 
 namespace {
 
+// Pixels added all round a drawn text's ink: another renderer may set the
+// same text a pixel to either side, with its anti-aliasing a pixel wider.
+constexpr int kInkMargin = 2;
+
 const char* const kFaceplateBars[3] = {"VScroll1(0)", "VScroll1(1)", "VScroll1(2)"};
 
 // The scroll bar's own value for a position: vertical bars run on the
@@ -95,7 +99,8 @@ void AddBannerTexts(const QRect& inside, std::vector<QRect>& rects) {
     QString without = svg;
     without.remove(text.capturedStart(), text.capturedLength());
     const QRect ink = InkBetween(whole, render(without));
-    if (!ink.isEmpty()) rects.push_back(ink.adjusted(-1, -1, 1, 1).translated(inside.topLeft()));
+    if (!ink.isEmpty()) rects.push_back(ink.adjusted(-kInkMargin, -kInkMargin, kInkMargin, kInkMargin)
+                                         .translated(inside.topLeft()));
   }
 }
 
@@ -112,7 +117,8 @@ void AddChartTexts(const QRect& inside, const BackgroundDrawing& drawing,
     const QImage image = ui::RenderBackground(alone, inside.size(), 1.0, Rgb(255, 255, 255))
                              .convertToFormat(QImage::Format_RGB32);
     const QRect ink = InkBetween(blank, image);
-    if (!ink.isEmpty()) rects.push_back(ink.adjusted(-1, -1, 1, 1).translated(inside.topLeft()));
+    if (!ink.isEmpty()) rects.push_back(ink.adjusted(-kInkMargin, -kInkMargin, kInkMargin, kInkMargin)
+                                         .translated(inside.topLeft()));
   }
 }
 

@@ -35,7 +35,7 @@ QImage GrabWindow(ui::Form1& form);
 // a caption, text box and button (their place from the layout rows; text
 // boxes and buttons inside their 3-D edge, which is drawn like a frame),
 // the banner's two lines and the charts' axis texts (each where the
-// renderer puts its ink, one pixel wider all round).
+// renderer puts its ink, two pixels wider all round).
 std::vector<QRect> TextRectangles();
 
 // How two pictures of the same size differ, counting only pixels outside
