@@ -37,8 +37,13 @@ struct ToolRun {
   QByteArray out, err;
 };
 
-ToolRun RunTool(const QStringList& arguments) {
+ToolRun RunTool(const QStringList& arguments, const QStringList& environment = {}) {
   QProcess process;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const QString& setting : environment) {
+    env.insert(setting.section('=', 0, 0), setting.section('=', 1));
+  }
+  process.setProcessEnvironment(env);
   process.start(kTool, arguments);
   ToolRun run;
   // A generous cap against a hang; a picture takes well under a second.
@@ -73,8 +78,14 @@ TEST(WindowPicture, TheSameTickTwiceIsBitIdenticalAndFourTicksLaterTheTrendHasMo
   const QString first = dir.filePath("first.png"), second = dir.filePath("second.png"),
                 later = dir.filePath("later.png");
   const QString lesson = QString::fromStdString(kLesson3);
-  for (const auto& [tick, out] : {std::pair{"1000", first}, {"1000", second}, {"1004", later}}) {
-    const ToolRun run = RunTool({lesson, QString::fromLatin1(tick), out});
+  // The second run on a screen scaled to 2 still draws one pixel per pixel.
+  const struct {
+    const char* tick;
+    QString out;
+    QStringList environment;
+  } runs[] = {{"1000", first, {}}, {"1000", second, {"QT_SCALE_FACTOR=2"}}, {"1004", later, {}}};
+  for (const auto& [tick, out, environment] : runs) {
+    const ToolRun run = RunTool({lesson, QString::fromLatin1(tick), out}, environment);
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.isEmpty() && run.err.isEmpty()) << run.err.toStdString();
   }

@@ -159,6 +159,17 @@ int Picture(const std::string& scenarioPath, const std::string& tickText, const 
   if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
   tarnwick::window_picture::PlayToTick(form, scenario, tick);
   const QImage picture = tarnwick::window_picture::GrabWindow(form);
+  const QSize window(tarnwick::ui::kForm1ClientWidth / tarnwick::ui::kTwipsPerPixel,
+                     tarnwick::ui::kForm1ClientHeight / tarnwick::ui::kTwipsPerPixel);
+  if (picture.size() != window) {
+    // A platform that scales the window (a high-DPI screen) gives more pixels
+    // than the window has: such a picture compares with nothing.
+    return Fail("the window was drawn at " + std::to_string(picture.width()) + " x " +
+                    std::to_string(picture.height()) + " pixels, not " +
+                    std::to_string(window.width()) + " x " + std::to_string(window.height()) +
+                    ": the platform scales it; use -platform offscreen",
+                1);
+  }
   if (!picture.save(out, "PNG")) return Fail(Shown(out) + ": cannot write the picture", 1);
   return 0;
 }
