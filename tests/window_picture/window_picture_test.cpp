@@ -120,9 +120,9 @@ const std::string kDrags =
 
 void PrintTo(const AgreementCase& c, std::ostream* os) { *os << c.name; }
 
-class Agreement : public ::testing::TestWithParam<AgreementCase> {};
+class WindowPictureAgreement : public ::testing::TestWithParam<AgreementCase> {};
 
-TEST_P(Agreement, ReadoutsAndSlidersShowTheTraceRunnersValues) {
+TEST_P(WindowPictureAgreement, ReadoutsAndSlidersShowTheTraceRunnersValues) {
   const AgreementCase& c = GetParam();
   std::stringstream text;
   if (c.scenario.empty()) {
@@ -195,7 +195,7 @@ TEST_P(Agreement, ReadoutsAndSlidersShowTheTraceRunnersValues) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Scenarios, Agreement,
+    Scenarios, WindowPictureAgreement,
     ::testing::Values(AgreementCase{"Lesson3AfterTheStep", "", 1000},
                       AgreementCase{"Lesson3WithDerivative", "", 1700},
                       AgreementCase{"DuringADrag", kDrags, 65},
@@ -213,9 +213,9 @@ struct CountCase {
 
 void PrintTo(const CountCase& c, std::ostream* os) { *os << c.name; }
 
-class Counting : public ::testing::TestWithParam<CountCase> {};
+class PixelCounting : public ::testing::TestWithParam<CountCase> {};
 
-TEST_P(Counting, CountsDifferingPixelsOutsideTheMaskOnce) {
+TEST_P(PixelCounting, CountsDifferingPixelsOutsideTheMaskOnce) {
   const CountCase& c = GetParam();
   QImage a(4, 3, QImage::Format_RGB32);
   a.fill(qRgb(10, 20, 30));
@@ -227,7 +227,7 @@ TEST_P(Counting, CountsDifferingPixelsOutsideTheMaskOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    SmallPictures, Counting,
+    SmallPictures, PixelCounting,
     ::testing::Values(
         CountCase{"Identical", {}, {}, 0, 12},
         CountCase{"TwoCornersNoMask", {{0, 0}, {3, 2}}, {}, 2, 12},
@@ -239,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
         CountCase{"MaskPartlyOutside", {{0, 0}, {3, 2}}, {QRect(-5, -5, 6, 6)}, 1, 11}),
     [](const auto& param) { return std::string(param.param.name); });
 
-TEST(Counting, AlphaIsNotAColour) {
+TEST(PixelCounting, AlphaIsNotAColour) {
   QImage a(2, 1, QImage::Format_ARGB32);
   a.fill(qRgba(10, 20, 30, 255));
   QImage b = a;
@@ -247,7 +247,7 @@ TEST(Counting, AlphaIsNotAColour) {
   EXPECT_EQ(ComparePictures(a, b, {}).differing, 0);
 }
 
-TEST(Counting, TheLineSaysWhatWasCounted) {
+TEST(PixelCounting, TheLineSaysWhatWasCounted) {
   EXPECT_EQ(ComparisonLine({.differing = 3, .compared = 1200}, true),
             QStringLiteral("3 of 1200 pixels differ outside text (0.250 %)"));
   EXPECT_EQ(ComparisonLine({.differing = 0, .compared = 0}, false),
@@ -289,7 +289,7 @@ const WindowPoint kPoints[] = {
     {"pump chart plot", {11760 / 15 + 2 + 120, 3360 / 15 + 2 + 70}, false},
 };
 
-TEST(CompareCommand, LeavesTheWindowsTextsOutAndWritesTheDifferences) {
+TEST(WindowPictureCompare, LeavesTheWindowsTextsOutAndWritesTheDifferences) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   QImage a(kWindowWidth, kWindowHeight, QImage::Format_RGB32);
@@ -338,7 +338,7 @@ TEST(CompareCommand, LeavesTheWindowsTextsOutAndWritesTheDifferences) {
 
 // --- The command line ---------------------------------------------------------
 
-TEST(CommandLine, RefusesWithOneLineAndTheDocumentedStatus) {
+TEST(WindowPictureCommandLine, RefusesWithOneLineAndTheDocumentedStatus) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString bad = dir.filePath("bad.txt"), missing = dir.filePath("missing.txt"),
