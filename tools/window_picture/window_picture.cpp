@@ -144,9 +144,8 @@ void ApplyEvent(ui::Form1& form, const ScenarioEvent& event) {
   switch (event.kind) {
     case EventKind::Slider: {
       ui::ScrollBar* bar = form.Slider(QString::fromLatin1(kFaceplateBars[event.index]));
-      // A completed change ends a drag still in progress, then sets the
-      // bar; changed() runs the change handling when the position moves.
-      bar->EndHold();
+      // changed() runs the change handling when the position moves. (A
+      // scenario never changes a slider whose thumb it holds.)
       bar->SetPosition(event.position);
       break;
     }
