@@ -167,7 +167,7 @@ int Picture(const std::string& scenarioPath, const std::string& tickText, const 
     return Fail("the window was drawn at " + std::to_string(picture.width()) + " x " +
                     std::to_string(picture.height()) + " pixels, not " +
                     std::to_string(window.width()) + " x " + std::to_string(window.height()) +
-                    ": the platform scales it; use -platform offscreen",
+                    ": the platform scales it (QT_QPA_PLATFORM=offscreen does not)",
                 1);
   }
   if (!picture.save(out, "PNG")) return Fail(Shown(out) + ": cannot write the picture", 1);
