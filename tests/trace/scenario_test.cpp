@@ -192,6 +192,21 @@ TEST(TraceTool, EndlessLineIsRefusedInFlatMemory) {
   std::remove(err.c_str());
 }
 
+// Running out of memory is an error like any other: one line, status 1.
+// Four million events need more than the 100 MiB of address space the run
+// is given.
+TEST(TraceTool, OutOfMemoryGivesOneLineAndStatus1) {
+  const std::string err = ::testing::TempDir() + "/tarnwick_trace_memory_" +
+                          std::to_string(getpid()) + ".txt";
+  const std::string command = "yes '1 auto' | head -n 4000000 | (ulimit -v 102400; timeout 300 '" +
+                              std::string(TARNWICK_TRACE_BINARY) + "' --ticks 1 >/dev/null 2>'" +
+                              err + "')";
+  const int raw = std::system(command.c_str());
+  EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
+  EXPECT_EQ(ReadAll(err), "tarnwick-trace: out of memory\n");
+  std::remove(err.c_str());
+}
+
 // Input the tool accepts although it looks odd.
 TEST(TraceTool, AcceptsWhatAUserWouldExpect) {
   const struct {
