@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -205,6 +206,15 @@ TEST(TraceTool, OutOfMemoryGivesOneLineAndStatus1) {
   EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
   EXPECT_EQ(ReadAll(err), "tarnwick-trace: out of memory\n");
   std::remove(err.c_str());
+}
+
+// The rows go out while the model runs: when the picture cannot be written
+// at the end, status 1 comes after the whole CSV, as the guide says.
+TEST(TraceTool, PictureFailureComesAfterTheRows) {
+  const ToolRun run = RunTool("--svg /dev/full", "ticks 9\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 10) << "header and nine rows";
+  EXPECT_NE(run.err.find("/dev/full: writing failed"), std::string::npos) << run.err;
 }
 
 // Input the tool accepts although it looks odd.
