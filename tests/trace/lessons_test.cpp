@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "tools/trace/scenario.h"
@@ -227,6 +229,39 @@ TEST(Lessons, PicturesRegenerateByteForByte) {
     }
     EXPECT_TRUE(drawn == ReadFile(std::string(TARNWICK_SOURCE_DIR) + "/" + p.picture))
         << "regenerate it with: " << command << " > " << p.picture;
+  }
+}
+
+// The example scenario of the guide and of the manual page runs with each
+// of the commands they show.
+TEST(Lessons, ExampleScenarioRunsWithTheCommandsShown) {
+  for (const std::string& document :
+       {std::string("README.md"), std::string("docs/man/tarnwick-trace.1.scd")}) {
+    SCOPED_TRACE(document);
+    const std::string text = ReadFile(std::string(TARNWICK_SOURCE_DIR) + "/" + document);
+    const std::size_t begin = text.find("ticks 1200\n");
+    ASSERT_NE(begin, std::string::npos);
+    const std::string scenario = text.substr(begin, text.find("\n400 slider 2 600\n", begin) +
+                                                        18 - begin);
+    ASSERT_EQ(scenario.back(), '\n') << scenario;
+    const std::string file = ::testing::TempDir() + "/tarnwick_example_" +
+                             std::to_string(getpid()) + ".txt";
+    std::ofstream(file) << scenario;
+    for (const char* options : {"", "--summary", "--summary=csv", "--svg - --at 600"}) {
+      SCOPED_TRACE(options);
+      const std::string command = std::string("'") + TARNWICK_TRACE_BINARY + "' " + options +
+                                  " '" + file + "' 2>&1";
+      std::string out;
+      if (std::FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[1 << 16];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+          out.append(buffer, n);
+        }
+        EXPECT_EQ(pclose(pipe), 0) << out.substr(0, 200);
+      }
+      EXPECT_GT(out.size(), 500u);
+    }
+    std::remove(file.c_str());
   }
 }
 
