@@ -20,6 +20,8 @@
 #include <string_view>
 
 #include "scenario.h"
+#include "tools/trace/identify.h"
+#include "tools/trace/simc.h"
 #include "trace_run.h"
 
 namespace {
@@ -96,14 +98,81 @@ struct ValueOption {
   std::optional<std::string> value;
 };
 
+// A decimal number within [low, high], or an error text.
+std::string ParseNumber(const std::string& text, double low, double high, double& value) {
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() ||
+      !(value >= low && value <= high)) {
+    char range[64];
+    std::snprintf(range, sizeof range, "%g to %g", low, high);
+    return "\"" + tarnwick::trace::Printable(text) + "\" is not a number from " + range;
+  }
+  return {};
+}
+
+// --simc and --identify: tuning rules for a model given or found by a step
+// test on the plant.
+int TuningRules(const ValueOption& simc, bool identify, const ValueOption& at,
+                const ValueOption& step, const ValueOption& tauc,
+                std::initializer_list<const ValueOption*> others, bool summary, bool scenario) {
+  using namespace tarnwick::trace;
+  if (simc.value && identify) return UsageError("--simc and --identify exclude each other");
+  const char* mode = identify ? "--identify" : "--simc";
+  for (const ValueOption* other : others) {
+    if (other->value) return UsageError(std::string(other->name) + " does not go with " + mode);
+  }
+  if (summary) return UsageError(std::string("--summary does not go with ") + mode);
+  if (scenario) return UsageError(std::string("a scenario does not go with ") + mode);
+  std::string report;
+  if (simc.value) {
+    for (const ValueOption* other : {&at, &step, &tauc}) {
+      if (other->value) return UsageError(std::string(other->name) + " needs --identify");
+    }
+    ProcessModel model;
+    if (std::string error = ParseModel(*simc.value, model); !error.empty()) {
+      return UsageError("--simc: " + error);
+    }
+    report = SimcReport(model);
+  } else {
+    OperatingPoint point;
+    if (at.value) {
+      if (auto e = ParseNumber(*at.value, 1, 99, point.level); !e.empty()) {
+        return UsageError("--at: " + e + " (a level in %)");
+      }
+    }
+    if (step.value) {
+      if (auto e = ParseNumber(*step.value, -50, 50, point.step); !e.empty() || point.step == 0) {
+        return UsageError("--step: " + (e.empty() ? "the step must not be 0" : e) +
+                          " (an output step in %)");
+      }
+    }
+    if (tauc.value) {
+      if (auto e = ParseNumber(*tauc.value, 0, 1e6, point.tauc); !e.empty()) {
+        return UsageError("--tauc: " + e + " (seconds)");
+      }
+    }
+    Identification result;
+    if (std::string error = Identify(point, result); !error.empty()) return Fail(error);
+    report = IdentifyReport(point, result);
+  }
+  std::fwrite(report.data(), 1, report.size(), stdout);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    return Fail(std::string("writing the output failed: ") + std::strerror(errno), 1);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace tarnwick::trace;
   ValueOption ticksOption{"--ticks", {}}, bandOption{"--band", {}}, svgOption{"--svg", {}},
       atOption{"--at", {}};
-  ValueOption* const valueOptions[] = {&ticksOption, &bandOption, &svgOption, &atOption};
+  ValueOption simcOption{"--simc", {}}, stepOption{"--step", {}}, taucOption{"--tauc", {}};
+  ValueOption* const valueOptions[] = {&ticksOption, &bandOption, &svgOption, &atOption,
+                                       &simcOption, &stepOption, &taucOption};
   bool summary = false;
+  bool identify = false;
   std::optional<std::string> path;
   bool optionsEnded = false;
 
@@ -122,6 +191,9 @@ int main(int argc, char** argv) {
     } else if (arg == "--version") {
       std::fputs("tarnwick-trace " TARNWICK_VERSION "\n", stdout);
       return std::fflush(stdout) == 0 ? 0 : 1;
+    } else if (arg == "--identify") {
+      if (identify) return UsageError("--identify is given twice");
+      identify = true;
     } else if (arg == "--summary") {
       if (summary) return UsageError("--summary is given twice");
       summary = true;
@@ -143,6 +215,14 @@ int main(int argc, char** argv) {
       if (option->value) return UsageError(std::string(option->name) + " is given twice");
       option->value = std::move(value);
     }
+  }
+
+  if (simcOption.value || identify) {
+    return TuningRules(simcOption, identify, atOption, stepOption, taucOption,
+                       {&ticksOption, &bandOption, &svgOption}, summary, path.has_value());
+  }
+  if (stepOption.value || taucOption.value) {
+    return UsageError(std::string(stepOption.value ? "--step" : "--tauc") + " needs --identify");
   }
 
   std::int64_t ticks = 0;
