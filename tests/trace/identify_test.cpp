@@ -38,10 +38,10 @@ TEST(Identify, SettingsSettleAStepAtThreeOperatingPoints) {
     ASSERT_EQ(Identify(p, r), "");
     EXPECT_GT(r.model.deadTime, 0.25);  // at least the measured value's tick
     EXPECT_LT(r.model.deadTime, 5);
-    const StepBlock& b = r.closedLoop;
+    const StepFigures& b = r.closedLoop;
     EXPECT_FLOAT_EQ(b.setPoint, static_cast<float>(p.level + 10));
-    EXPECT_GE(b.settledInBand, 0) << "the level never settles at the new set point";
-    EXPECT_LT(b.settledInBand, 120);
+    EXPECT_GE(b.settlingTime, 0) << "the level never settles at the new set point";
+    EXPECT_LT(b.settlingTime, 120);
     EXPECT_EQ(b.overflowSeconds, 0);
     EXPECT_EQ(b.emptySeconds, 0);
     EXPECT_LT(b.overshoot, 5);

@@ -64,21 +64,22 @@ struct Figure {
   const char* phrase;  // as the README has it, with the figure in it
   const char* figure;  // the number, as written in the phrase
   int block;           // the summary's block: 0 is the start, then one per change
-  double (*value)(const StepBlock&);
+  double (*value)(const StepFigures&);
 };
 
-double LevelBefore(const StepBlock& b) { return b.levelBefore; }
-double LevelAtEnd(const StepBlock& b) { return b.levelAtEnd; }
-double BelowSetPoint(const StepBlock& b) {
+double LevelBefore(const StepFigures& b) { return b.levelBefore; }
+double LevelAtEnd(const StepFigures& b) { return b.levelAtEnd; }
+double BelowSetPoint(const StepFigures& b) {
   return static_cast<double>(b.setPoint) - static_cast<double>(b.levelAtEnd);
 }
-double Peak(const StepBlock& b) { return b.peak; }
-double PeakTime(const StepBlock& b) { return b.peakTime; }
-double OutputHigh(const StepBlock& b) { return b.outputHigh; }
-double OutputLow(const StepBlock& b) { return b.outputLow; }
-double SettledInBand(const StepBlock& b) { return b.settledInBand; }
-double SettledAtEnd(const StepBlock& b) { return b.settledAtEnd; }
-double EmptySeconds(const StepBlock& b) { return b.emptySeconds; }
+double Peak(const StepFigures& b) { return b.peak; }
+double LevelLow(const StepFigures& b) { return b.levelLow; }
+double LevelHigh(const StepFigures& b) { return b.levelHigh; }
+double PeakTime(const StepFigures& b) { return b.peakTime; }
+double OutputHigh(const StepFigures& b) { return b.outputHigh; }
+double OutputLow(const StepFigures& b) { return b.outputLow; }
+double SettlingTime(const StepFigures& b) { return b.settlingTime; }
+double EmptySeconds(const StepFigures& b) { return b.emptySeconds; }
 
 constexpr Figure kFigures[] = {
     // The common start, as lesson 1 runs it.
@@ -88,35 +89,34 @@ constexpr Figure kFigures[] = {
     {"1-proportional", "a minute later it stands at 12.7 %", "12.7", 1, LevelAtEnd},
     {"1-proportional", "12.7 %, 37.3 below the set point of 50 %", "37.3", 1, BelowSetPoint},
     {"1-proportional", "at the switch, 17 − 2 × (50 − 12.1) %", "12.1", 1, LevelBefore},
-    {"1-proportional", "the level dips to 3.2 %", "3.2", 2, Peak},
+    {"1-proportional", "the level dips to 3.2 %", "3.2", 2, LevelLow},
     {"1-proportional", "settles at 5.5 %", "5.5", 2, LevelAtEnd},
     {"1-proportional", "5.5 %, 44.5 below the set point", "44.5", 2, BelowSetPoint},
     {"1-proportional", "The output leaps to 209 %", "209", 3, OutputHigh},
-    {"1-proportional", "the level overshoots to 40.5 %", "40.5", 3, Peak},
+    {"1-proportional", "the level overshoots to 40.5 %", "40.5", 3, LevelHigh},
     {"1-proportional", "within ±0.5 % of 34.9 %", "34.9", 3, LevelAtEnd},
-    {"1-proportional", "34.9 % from 44.25 s after the change", "44.25", 3, SettledAtEnd},
     {"1-proportional", "an offset of 15.1", "15.1", 3, BelowSetPoint},
     // Lesson 2: blocks 1 integral and AUTO, 2 outlet open and set point 90 %,
     // 3 set point 15 %.
     {"2-integral", "within ±0.5 % of 50 % from 78.50 s after the switch", "78.50", 1,
-     SettledInBand},
+     SettlingTime},
     {"2-integral", "at four minutes stands at 50.00 %", "50.00", 1, LevelAtEnd},
     {"2-integral", "cannot hold more than 21.9 % against that load", "21.9", 2, LevelAtEnd},
     {"2-integral", "The output climbs to 154.6 %", "154.6", 2, OutputHigh},
     {"2-integral", "The output drops as low as 4.0 %", "4.0", 3, OutputLow},
-    {"2-integral", "runs the tank empty for 21.25 s", "21.25", 3, EmptySeconds},
+    {"2-integral", "runs the tank empty for 24.00 s", "24.00", 3, EmptySeconds},
     {"2-integral", "within ±0.5 % of 15 % from 211.25 s after the step", "211.25", 3,
-     SettledInBand},
+     SettlingTime},
     // Lesson 3: blocks 1 tuning and AUTO, 2 step to 60 %, 3 back to 50 %,
     // 4 derivative 2 s, 5 step to 60 % again.
     {"3-derivative", "at four minutes the level stands at 50.0 %", "50.0", 1, LevelAtEnd},
     {"3-derivative", "the level overshoots to 68.0 %", "68.0", 2, Peak},
     {"3-derivative", "68.0 % 4.50 s after the step", "4.50", 2, PeakTime},
     {"3-derivative", "within ±0.5 % of 60 % only from 32.00 s after it", "32.00", 2,
-     SettledInBand},
+     SettlingTime},
     {"3-derivative", "the peak to 65.8 %", "65.8", 5, Peak},
     {"3-derivative", "stays within ±0.5 % from 15.25 s after the step", "15.25", 5,
-     SettledInBand},
+     SettlingTime},
 };
 
 TEST(Lessons, EveryFigureTheReadmeStatesIsWhatTheModelDoes) {
@@ -168,7 +168,7 @@ TEST(Lessons, BlocksFollowTheOperatorsChanges) {
   for (const auto& c : cases) {
     const StepSummary summary = RunLesson(c.lesson);
     std::vector<Change> changes;
-    for (const StepBlock& block : summary.Blocks()) {
+    for (const StepFigures& block : summary.Blocks()) {
       changes.emplace_back(static_cast<double>(block.firstTick - 1) * 0.25, block.change);
     }
     EXPECT_EQ(changes, c.changes) << c.lesson;

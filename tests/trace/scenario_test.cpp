@@ -149,6 +149,11 @@ TEST(TraceTool, BadInputGivesOneLineAndItsStatus) {
       {"--svg - --summary", "ticks 9\n", "would both write to standard output", 2, true},
       {"--svg /nonexistent/dir/picture.svg", "ticks 9\n", "picture.svg: cannot create", 1},
       {"--svg /dev/full --summary", "ticks 9\n", "/dev/full: writing failed", 1},
+      // The band belongs to the summary; the summary has two forms.
+      {"--band 1", "ticks 9\n", "--band needs --summary", 2, true},
+      {"--summary=xml", "ticks 9\n", "--summary=xml: the form is text or csv", 2, true},
+      {"--summary=", "ticks 9\n", "the form is text or csv", 2, true},
+      {"--summary --summary=csv", "ticks 9\n", "--summary is given twice", 2, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments + " < " + c.scenario);
@@ -177,6 +182,8 @@ TEST(TraceTool, AcceptsWhatAUserWouldExpect) {
       {"", "ticks 3 # three ticks\n2 auto # now\n"},  // comments after a line's content
       {"--", "ticks 3\n"},                          // the end of the options
       {"--ticks=3 --band=0.25 --summary", ""},
+      {"--ticks=3 --summary=text", ""},
+      {"--ticks=3 --summary=csv", ""},
       {"--ticks 3 -", "3 auto\n"},                  // an event at the last tick
       {"--svg - --at 2", "ticks 3\n"},             // the picture instead of the rows
   };
@@ -200,7 +207,8 @@ TEST(TraceTool, HelpAndVersion) {
                            "integral time = POS / 10 s", "500 = Off",
                            "derivative time = POS / 10 s", "Exit status: 0 success",
                            "1 an output could not be written", "2 bad usage or a bad",
-                           "--summary", "--band B", "--svg FILE", "--at TICK", "--version"}) {
+                           "--summary[=csv]", "--band B", "--svg FILE", "--at TICK",
+                           "-h, --help", "--version"}) {
     EXPECT_NE(help.out.find(text), std::string::npos) << text;
   }
   const ToolRun version = RunTool("--version", "");
@@ -218,9 +226,9 @@ TEST(TraceTool, SummaryOfALessonByName) {
   ASSERT_EQ(run.status, 0) << run.err;
   for (const char* text :
        {"240.00 s (tick 961): set point 50.0 % -> 60.0 %\n", "peak          68.03 % after 4.50 s",
-        "first inside after 10.25 s, for good after 32.00 s",
+        "first inside after 10.25 s, settling time 32.00 s",
         "480.00 s (tick 1921): set point 50.0 % -> 60.0 %\n", "peak          65.75 % after 4.25 s",
-        "for good after 15.25 s"}) {
+        "settling time 15.25 s"}) {
     EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
   }
   EXPECT_EQ(run.out.find("tick,"), std::string::npos) << "no CSV with --summary";

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "tools/trace/lab_figures.h"
 #include "tools/trace/trace_run.h"
 
 namespace tarnwick::trace {
@@ -113,7 +112,7 @@ std::string RunStepTest(const OperatingPoint& p, StepTest& test) {
   return {};
 }
 
-StepBlock ClosedLoopStep(const OperatingPoint& p, int gainPosition, int integralPosition,
+StepFigures ClosedLoopStep(const OperatingPoint& p, int gainPosition, int integralPosition,
                          int derivativePosition, double step) {
   Scenario scenario = WarmUp(p);
   const std::int64_t at = kWarmUpTicks + 1;
@@ -172,11 +171,11 @@ std::string IdentifyReport(const OperatingPoint& p, const Identification& r) {
           (r.integratorBetter ? "integrator with dead time" : "first-order lag with dead time") +
           "\n";
   text += SimcReport(r.model);
-  const StepBlock& b = r.closedLoop;
+  const StepFigures& b = r.closedLoop;
   text += "closed-loop set-point step " + Percent(r.closedLoopStep, "%+.0f") +
           " % with these settings, from " + Percent(LevelPosition(p.level) / 10.0, "%.1f") +
           " % to " + Percent(b.setPoint, "%.1f") + " %:\n";
-  text += FiguresText(FiguresOf(b));
+  text += BlockText(b);
   return text;
 }
 

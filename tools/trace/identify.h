@@ -40,7 +40,7 @@ struct Identification {
   bool integratorBetter = false;
   ProcessModel model;          // the better fit, with tauc
   ControllerSettings settings;  // SIMC's, on the sliders
-  StepBlock closedLoop;         // the set-point step with those settings
+  StepFigures closedLoop;         // the set-point step with those settings
   double closedLoopStep = 10;   // +10, or -10 near the top
 };
 
@@ -53,7 +53,7 @@ std::string Identify(const OperatingPoint& point, Identification& result);
 // A set-point step of `step` % from the operating point with the given
 // slider positions (gain, integral, derivative), as the last block of a run
 // whose level was brought there as in the step test.
-StepBlock ClosedLoopStep(const OperatingPoint& point, int gainPosition, int integralPosition,
+StepFigures ClosedLoopStep(const OperatingPoint& point, int gainPosition, int integralPosition,
                          int derivativePosition, double step);
 
 std::string IdentifyReport(const OperatingPoint& point, const Identification& result);

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,14 +35,16 @@ constexpr const char* kUsage =
     "per tick, and writes one CSV row per tick to standard output.\n"
     "\n"
     "  --ticks N       run N ticks (else the scenario's \"ticks N\" line)\n"
-    "  --summary       instead of the CSV, a summary per operator change: the level before\n"
-    "                  and at the end, offset from the set point, peak and overshoot, time\n"
-    "                  to enter and stay in a band around the set point, IAE, output range\n"
-    "  --band B        half width of that band in % of level (default 0.5)\n"
+    "  --summary[=csv] instead of the CSV, the step figures per operator change: level\n"
+    "                  before and at the end, step, rise time, peak, overshoot and\n"
+    "                  undershoot in % of the step or the largest deviation, settling\n"
+    "                  time in a band around the set point, IAE, output range; =csv:\n"
+    "                  one CSV row per change, one column per figure\n"
+    "  --band B        with --summary: half width of that band in % of level (default 0.5)\n"
     "  --svg FILE      also write the trend and the two charts as the window shows them,\n"
     "                  as SVG (\"-\": to standard output, instead of the CSV)\n"
     "  --at TICK       the tick the pictures show (default the last)\n"
-    "  --help          this text\n"
+    "  -h, --help      this text\n"
     "  --version       the version\n"
     "\n"
     "SCENARIO lists operator events, one per line (\"-\" or none: standard input); a name\n"
@@ -162,9 +165,7 @@ int TuningRules(const ValueOption& simc, bool identify, const ValueOption& at,
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   using namespace tarnwick::trace;
   ValueOption ticksOption{"--ticks", {}}, bandOption{"--band", {}}, svgOption{"--svg", {}},
       atOption{"--at", {}};
@@ -172,6 +173,7 @@ int main(int argc, char** argv) {
   ValueOption* const valueOptions[] = {&ticksOption, &bandOption, &svgOption, &atOption,
                                        &simcOption, &stepOption, &taucOption};
   bool summary = false;
+  bool summaryCsv = false;
   bool identify = false;
   std::optional<std::string> path;
   bool optionsEnded = false;
@@ -194,9 +196,14 @@ int main(int argc, char** argv) {
     } else if (arg == "--identify") {
       if (identify) return UsageError("--identify is given twice");
       identify = true;
-    } else if (arg == "--summary") {
+    } else if (arg == "--summary" || arg.starts_with("--summary=")) {
       if (summary) return UsageError("--summary is given twice");
       summary = true;
+      const std::string_view form = arg.substr(std::min(arg.size(), sizeof "--summary"));
+      if (arg.size() > 9 && form != "csv" && form != "text") {
+        return UsageError("--summary=" + Printable(std::string(form)) + ": the form is text or csv");
+      }
+      summaryCsv = form == "csv";
     } else {
       ValueOption* option = nullptr;
       std::optional<std::string> value;
@@ -241,6 +248,7 @@ int main(int argc, char** argv) {
     }
   }
   if (atOption.value && !svgOption.value) return UsageError("--at needs --svg");
+  if (bandOption.value && !summary) return UsageError("--band needs --summary");
   if (svgOption.value) {
     if (svgOption.value->empty()) return UsageError("--svg: the file name is empty");
     if (*svgOption.value == "-" && summary) {
@@ -323,8 +331,16 @@ int main(int argc, char** argv) {
                   1);
     }
   }
+  // The summary goes out block by block as each closes, so that nothing of
+  // a long run is kept.
   std::optional<StepSummary> steps;
-  if (summary) steps.emplace(band);
+  if (summary) {
+    if (summaryCsv) std::fputs((SummaryCsvHeader() + "\n").c_str(), stdout);
+    steps.emplace(band, [summaryCsv](const StepFigures& block) {
+      const std::string text = summaryCsv ? BlockCsvRow(block) + "\n" : BlockText(block);
+      std::fwrite(text.data(), 1, text.size(), stdout);
+    });
+  }
   const TraceOutputs outputs{
       .csv = summary || svgToStdout ? nullptr : stdout,
       .summary = steps ? &*steps : nullptr,
@@ -351,9 +367,20 @@ int main(int argc, char** argv) {
                   1);
     }
   }
-  if (steps) WriteSummary(*steps, stdout);
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     return Fail(std::string("writing the output failed: ") + std::strerror(errno), 1);
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Running out of memory (a limit set with ulimit, say) is an error like
+  // any other: one line, status 1.
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    return Fail("out of memory", 1);
+  }
 }
