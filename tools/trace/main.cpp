@@ -7,7 +7,9 @@
 // standard output).
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <charconv>
 #include <climits>
 #include <cstdio>
@@ -19,10 +21,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "scenario.h"
+#include "tools/trace/compare.h"
 #include "tools/trace/identify.h"
 #include "tools/trace/simc.h"
+#include "tools/trace/sweep.h"
 #include "trace_run.h"
 
 namespace {
@@ -165,24 +170,307 @@ int TuningRules(const ValueOption& simc, bool identify, const ValueOption& at,
   return 0;
 }
 
+// Reads a scenario: a file, standard input (no path or "-"), or one of the
+// lessons by name. On success returns 0 with `name` the file read and
+// `ticks` the scenario's tick count unless `ticksGiven`; else reports the
+// error and returns the exit status.
+int ReadScenario(const std::optional<std::string>& path, bool ticksGiven,
+                 tarnwick::trace::Scenario& scenario, std::int64_t& ticks, std::string& name) {
+  using namespace tarnwick::trace;
+  const bool fromStdin = !path || *path == "-";
+  name = fromStdin ? "<stdin>" : *path;
+  std::ifstream file;
+  if (!fromStdin) {
+    file.open(name);
+    const int openError = errno;
+    std::string lessonHint;
+    if (!file && name.find('/') == std::string::npos) {
+      const std::string folder = LessonsFolder();
+      lessonHint = " (nor a lesson in " + Printable(folder, SIZE_MAX) + ")";
+      for (const std::string& candidate : {folder + "/" + name, folder + "/" + name + ".txt"}) {
+        file.clear();
+        file.open(candidate);
+        if (file) {
+          name = candidate;
+          break;
+        }
+      }
+    }
+    if (!file) {
+      return Fail(Printable(name, SIZE_MAX) + ": cannot open: " + std::strerror(openError) +
+                  lessonHint);
+    }
+  }
+  std::istream& in = fromStdin ? std::cin : file;
+  const std::string shownName = Printable(name, SIZE_MAX);
+
+  ParseError error;
+  errno = 0;
+  if (!ParseScenario(in, scenario, error)) {
+    return Fail(shownName + ":" + std::to_string(error.line) + ": " + error.message);
+  }
+  if (in.bad()) {
+    const std::string reason = errno ? std::string(": ") + std::strerror(errno) : "";
+    return Fail(shownName + ": cannot read" + reason);
+  }
+  if (!ticksGiven) {
+    if (!scenario.ticks) {
+      return Fail(shownName + ": no tick count: give --ticks N or a line \"ticks N\"");
+    }
+    ticks = *scenario.ticks;
+  }
+  if (const std::int64_t late = FirstEventAfter(scenario, ticks); late >= 0) {
+    const ScenarioEvent& event = scenario.events[static_cast<std::size_t>(late)];
+    return Fail(shownName + ":" + std::to_string(event.line) + ": tick " +
+                std::to_string(event.tick) + " lies after the last tick, " +
+                std::to_string(ticks) + ": the event would never happen");
+  }
+
+  return 0;
+}
+
+// The options that --compare and --sweep share with a plain run, or add.
+struct LabOptions {
+  const ValueOption &ticks, &band, &svg, &block, &by, &from, &to;
+};
+
+// Writes `text` to a file ("-": standard output). Returns the exit status.
+int WriteFile(const std::string& path, const std::string& text) {
+  if (path == "-") {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return 0;
+  }
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) {
+    return Fail(Printable(path, SIZE_MAX) + ": cannot create: " + std::strerror(errno), 1);
+  }
+  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  if (std::fclose(file) != 0 || !written) {
+    return Fail(Printable(path, SIZE_MAX) + ": writing failed: " + std::strerror(errno), 1);
+  }
+  return 0;
+}
+
+int FinishOutput() {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    return Fail(std::string("writing the output failed: ") + std::strerror(errno), 1);
+  }
+  return 0;
+}
+
+// --ticks and --band as a plain run reads them; 0 or a usage error status.
+int CommonOptions(const LabOptions& o, std::int64_t& ticks, double& band) {
+  if (o.ticks.value) {
+    if (auto message = tarnwick::trace::ParseInteger(*o.ticks.value, 0, INT64_MAX, ticks);
+        !message.empty()) {
+      return UsageError("--ticks: " + message);
+    }
+  }
+  if (o.band.value) {
+    const std::string& text = *o.band.value;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), band);
+    if (ec != std::errc() || end != text.data() + text.size() || !(band > 0 && band <= 100)) {
+      return UsageError("--band: \"" + Printable(text) +
+                        "\" is not a width in % above 0, up to 100");
+    }
+  }
+  if (o.svg.value && o.svg.value->empty()) return UsageError("--svg: the file name is empty");
+  return 0;
+}
+
+// --compare FILE FILE...: the runs' figures side by side, and their levels
+// in one picture.
+int Compare(const std::vector<std::string>& paths, bool summary, bool summaryCsv,
+            const LabOptions& o) {
+  using namespace tarnwick::trace;
+  if (paths.size() < 2) return UsageError("--compare needs two scenarios or more");
+  if (o.block.value || o.by.value) {
+    return UsageError(std::string(o.block.value ? "--block" : "--by") + " needs --sweep");
+  }
+  if (!o.svg.value && (o.from.value || o.to.value)) {
+    return UsageError(std::string(o.from.value ? "--from" : "--to") + " needs --svg");
+  }
+  if (o.svg.value && *o.svg.value == "-") {
+    return UsageError("--svg - and the comparison would both write to standard output");
+  }
+  (void)summary;  // --summary picks the form (=csv); the figures are always printed
+  std::int64_t givenTicks = 0;
+  double band = 0.5;
+  if (const int status = CommonOptions(o, givenTicks, band)) return status;
+  for (const std::string& path : paths) {
+    if (path == "-" && std::count(paths.begin(), paths.end(), "-") > 1) {
+      return UsageError("standard input can be read once only");
+    }
+    if (path.empty()) return UsageError("a scenario's file name is empty");
+  }
+
+  std::vector<Scenario> scenarios(paths.size());
+  std::vector<std::int64_t> ticks(paths.size(), givenTicks);
+  std::vector<CompareRun> runs(paths.size());
+  std::int64_t longest = 0;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    if (const int status =
+            ReadScenario(paths[i], o.ticks.value.has_value(), scenarios[i], ticks[i], runs[i].name)) {
+      return status;
+    }
+    runs[i].name = paths[i] == "-" ? "<stdin>" : paths[i];
+    longest = std::max(longest, ticks[i]);
+  }
+  std::int64_t from = 1, to = longest;
+  if (o.from.value) {
+    if (auto m = ParseInteger(*o.from.value, 1, std::max<std::int64_t>(1, longest), from); !m.empty()) {
+      return UsageError("--from: tick " + m + " (the runs' ticks)");
+    }
+  }
+  if (o.to.value) {
+    if (auto m = ParseInteger(*o.to.value, from, std::max(from, longest), to); !m.empty()) {
+      return UsageError("--to: tick " + m + " (from --from to the last tick)");
+    }
+  }
+  std::vector<LevelTrace> traces;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    StepSummary steps(band);
+    if (o.svg.value) traces.emplace_back(from, to, kCompareColumns);
+    RunTrace(scenarios[i], ticks[i],
+             TraceOutputs{.summary = &steps, .observer = o.svg.value ? &traces.back() : nullptr});
+    runs[i].blocks = steps.Blocks();
+  }
+  if (o.svg.value) {
+    if (const int status = WriteFile(*o.svg.value, CompareSvg(runs, traces, from, to))) {
+      return status;
+    }
+  }
+  const std::string text = summaryCsv ? CompareCsv(runs) : CompareText(runs);
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  return FinishOutput();
+}
+
+// --sweep NAME=FROM:TO:STEP (once or twice) over a base scenario.
+int Sweep(const std::vector<std::string>& sweeps, const std::vector<std::string>& paths,
+          bool summary, const LabOptions& o) {
+  using namespace tarnwick::trace;
+  if (summary) return UsageError("--summary does not go with --sweep (it prints CSV)");
+  if (o.from.value || o.to.value) {
+    return UsageError(std::string(o.from.value ? "--from" : "--to") + " needs --compare");
+  }
+  if (paths.size() > 1) return UsageError("only one base scenario may be given");
+  SweepPlan plan;
+  for (const std::string& text : sweeps) {
+    SweepAxis axis;
+    if (std::string error = ParseSweep(text, axis); !error.empty()) {
+      return UsageError("--sweep: " + error);
+    }
+    for (const SweepAxis& other : plan.axes) {
+      if (other.kind == axis.kind) return UsageError("--sweep: " + axis.name + " is swept twice");
+    }
+    plan.axes.push_back(axis);
+  }
+  if (o.svg.value && plan.axes.size() != 2) return UsageError("--svg needs two --sweep");
+  if (o.svg.value && *o.svg.value == "-") {
+    return UsageError("--svg - and the sweep's CSV would both write to standard output");
+  }
+  if (o.by.value && !o.svg.value) return UsageError("--by needs --svg");
+  SweepMeasure measure = SweepMeasure::Iae;
+  if (o.by.value) {
+    const std::string& by = *o.by.value;
+    if (by == "iae") {
+      measure = SweepMeasure::Iae;
+    } else if (by == "settling") {
+      measure = SweepMeasure::Settling;
+    } else if (by == "overshoot") {
+      measure = SweepMeasure::Overshoot;
+    } else {
+      return UsageError("--by: \"" + Printable(by) + "\" is not iae, settling or overshoot");
+    }
+  }
+  if (o.block.value) {
+    std::int64_t block = 0;
+    if (auto m = ParseInteger(*o.block.value, 0, 1000000, block); !m.empty()) {
+      return UsageError("--block: " + m + " (0 is the start)");
+    }
+    plan.block = static_cast<int>(block);
+  }
+  if (const int status = CommonOptions(o, plan.ticks, plan.band)) return status;
+  if (!paths.empty() && paths[0].empty()) return UsageError("the scenario's file name is empty");
+  const std::optional<std::string> path =
+      paths.empty() ? std::nullopt : std::optional<std::string>(paths[0]);
+  std::string name;
+  if (const int status = ReadScenario(path, o.ticks.value.has_value(), plan.base, plan.ticks, name)) {
+    return status;
+  }
+  // Say which of the base's own events the sweep replaces.
+  const std::vector<ScenarioEvent> dropped = DroppedEvents(plan);
+  if (!dropped.empty()) {
+    std::string lines;
+    for (const ScenarioEvent& event : dropped) {
+      lines += (lines.empty() ? "" : ", ") + std::to_string(event.line);
+    }
+    const std::string note = "tarnwick-trace: note: the sweep sets its settings at tick 1; " +
+                             std::to_string(dropped.size()) + " event" +
+                             (dropped.size() == 1 ? "" : "s") + " of the scenario that set them " +
+                             (dropped.size() == 1 ? "is" : "are") + " dropped (line" +
+                             (dropped.size() == 1 ? " " : "s ") + lines + ")\n";
+    std::fputs(note.c_str(), stderr);
+  }
+
+  // Progress on standard error once the sweep has taken a second.
+  const auto start = std::chrono::steady_clock::now();
+  const bool terminal = isatty(STDERR_FILENO) == 1;
+  auto lastShown = start;
+  bool shown = false;
+  auto progress = [&](std::size_t done, std::size_t total) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - start < std::chrono::seconds(1)) return;
+    if (!terminal && now - lastShown < std::chrono::seconds(5) && shown) return;
+    lastShown = now;
+    shown = true;
+    std::fprintf(stderr, "%starnwick-trace: sweep: %zu of %zu runs%s", terminal ? "\r" : "",
+                 done, total, terminal ? "" : "\n");
+    std::fflush(stderr);
+  };
+  const std::vector<SweepPoint> points = RunSweep(plan, 0, progress);
+  if (shown && terminal) std::fputs("\n", stderr);
+  for (const SweepPoint& point : points) {
+    if (!point.found) {
+      return Fail("--block " + std::to_string(plan.block) + ": the runs have " +
+                  std::to_string(point.blocks) + " blocks, 0 to " +
+                  std::to_string(point.blocks - 1));
+    }
+  }
+  if (o.svg.value) {
+    std::string title = "Sweep of " + Printable(name.substr(name.rfind('/') + 1), 60) + ", ";
+    title += plan.block >= 0 ? "block " + std::to_string(plan.block) : std::string("last block");
+    if (const int status = WriteFile(*o.svg.value, SweepHeatMap(plan, points, measure, title))) {
+      return status;
+    }
+  }
+  const std::string csv = SweepCsv(plan, points);
+  std::fwrite(csv.data(), 1, csv.size(), stdout);
+  return FinishOutput();
+}
+
 int Run(int argc, char** argv) {
   using namespace tarnwick::trace;
   ValueOption ticksOption{"--ticks", {}}, bandOption{"--band", {}}, svgOption{"--svg", {}},
       atOption{"--at", {}};
   ValueOption simcOption{"--simc", {}}, stepOption{"--step", {}}, taucOption{"--tauc", {}};
-  ValueOption* const valueOptions[] = {&ticksOption, &bandOption, &svgOption, &atOption,
-                                       &simcOption, &stepOption, &taucOption};
+  ValueOption blockOption{"--block", {}}, byOption{"--by", {}}, fromOption{"--from", {}},
+      toOption{"--to", {}};
+  ValueOption* const valueOptions[] = {&ticksOption, &bandOption,  &svgOption,  &atOption,
+                                       &simcOption,  &stepOption,  &taucOption, &blockOption,
+                                       &byOption,    &fromOption,  &toOption};
+  std::vector<std::string> sweeps;  // --sweep, once or twice
+  std::vector<std::string> paths;   // scenarios
+  bool compare = false;
   bool summary = false;
   bool summaryCsv = false;
   bool identify = false;
-  std::optional<std::string> path;
   bool optionsEnded = false;
 
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (optionsEnded || arg == "-" || !arg.starts_with("-")) {
-      if (path) return UsageError("only one scenario may be given");
-      path = std::string(arg);
+      paths.emplace_back(arg);
       continue;
     }
     if (arg == "--") {
@@ -193,6 +481,13 @@ int Run(int argc, char** argv) {
     } else if (arg == "--version") {
       std::fputs("tarnwick-trace " TARNWICK_VERSION "\n", stdout);
       return std::fflush(stdout) == 0 ? 0 : 1;
+    } else if (arg == "--compare") {
+      if (compare) return UsageError("--compare is given twice");
+      compare = true;
+    } else if (arg == "--sweep" || arg.starts_with("--sweep=")) {
+      if (arg == "--sweep" && i + 1 >= argc) return UsageError("--sweep needs a value");
+      if (sweeps.size() == 2) return UsageError("--sweep is given more than twice");
+      sweeps.emplace_back(arg == "--sweep" ? std::string(argv[++i]) : std::string(arg.substr(8)));
     } else if (arg == "--identify") {
       if (identify) return UsageError("--identify is given twice");
       identify = true;
@@ -223,6 +518,28 @@ int Run(int argc, char** argv) {
       option->value = std::move(value);
     }
   }
+
+  if (compare || !sweeps.empty()) {
+    if (compare && !sweeps.empty()) return UsageError("--compare and --sweep exclude each other");
+    for (const ValueOption* other : {&atOption, &simcOption, &stepOption, &taucOption}) {
+      if (other->value) {
+        return UsageError(std::string(other->name) + " does not go with " +
+                          (compare ? "--compare" : "--sweep"));
+      }
+    }
+    if (identify) return UsageError("--identify does not go with --compare or --sweep");
+    LabOptions lab{ticksOption, bandOption, svgOption, blockOption, byOption, fromOption, toOption};
+    return compare ? Compare(paths, summary, summaryCsv, lab) : Sweep(sweeps, paths, summary, lab);
+  }
+  for (const ValueOption* other : {&blockOption, &byOption, &fromOption, &toOption}) {
+    if (other->value) {
+      return UsageError(std::string(other->name) + " needs " +
+                        (other == &blockOption || other == &byOption ? "--sweep" : "--compare"));
+    }
+  }
+  if (paths.size() > 1) return UsageError("only one scenario may be given");
+  const std::optional<std::string> path =
+      paths.empty() ? std::nullopt : std::optional<std::string>(paths[0]);
 
   if (simcOption.value || identify) {
     return TuningRules(simcOption, identify, atOption, stepOption, taucOption,
@@ -257,55 +574,10 @@ int Run(int argc, char** argv) {
   }
   if (path && path->empty()) return UsageError("the scenario's file name is empty");
 
-  // The scenario: a file, standard input, or one of the lessons by name.
-  const bool fromStdin = !path || *path == "-";
-  std::string name = fromStdin ? "<stdin>" : *path;
-  std::ifstream file;
-  if (!fromStdin) {
-    file.open(name);
-    const int openError = errno;
-    std::string lessonHint;
-    if (!file && name.find('/') == std::string::npos) {
-      const std::string folder = LessonsFolder();
-      lessonHint = " (nor a lesson in " + Printable(folder, SIZE_MAX) + ")";
-      for (const std::string& candidate : {folder + "/" + name, folder + "/" + name + ".txt"}) {
-        file.clear();
-        file.open(candidate);
-        if (file) {
-          name = candidate;
-          break;
-        }
-      }
-    }
-    if (!file) {
-      return Fail(Printable(name, SIZE_MAX) + ": cannot open: " + std::strerror(openError) +
-                  lessonHint);
-    }
-  }
-  std::istream& in = fromStdin ? std::cin : file;
-  const std::string shownName = Printable(name, SIZE_MAX);
-
   Scenario scenario;
-  ParseError error;
-  errno = 0;
-  if (!ParseScenario(in, scenario, error)) {
-    return Fail(shownName + ":" + std::to_string(error.line) + ": " + error.message);
-  }
-  if (in.bad()) {
-    const std::string reason = errno ? std::string(": ") + std::strerror(errno) : "";
-    return Fail(shownName + ": cannot read" + reason);
-  }
-  if (!ticksOption.value) {
-    if (!scenario.ticks) {
-      return Fail(shownName + ": no tick count: give --ticks N or a line \"ticks N\"");
-    }
-    ticks = *scenario.ticks;
-  }
-  if (const std::int64_t late = FirstEventAfter(scenario, ticks); late >= 0) {
-    const ScenarioEvent& event = scenario.events[static_cast<std::size_t>(late)];
-    return Fail(shownName + ":" + std::to_string(event.line) + ": tick " +
-                std::to_string(event.tick) + " lies after the last tick, " +
-                std::to_string(ticks) + ": the event would never happen");
+  std::string name;
+  if (const int status = ReadScenario(path, ticksOption.value.has_value(), scenario, ticks, name)) {
+    return status;
   }
 
   std::optional<SvgPictures> pictures;
