@@ -65,8 +65,9 @@ const Row kRows[] = {
     {"overflowing", [](const StepFigures& b) { return Fixed(b.overflowSeconds, 2, " s"); }},
 };
 
+// Text in a column of `width`, cut with "..." to leave at least one space.
 std::string Cell(std::string text, std::size_t width) {
-  if (text.size() > width) text = text.substr(0, width - 3) + "...";
+  if (text.size() >= width) text = text.substr(0, width - 4) + "...";
   return text + std::string(width - text.size(), ' ');
 }
 
@@ -103,7 +104,7 @@ void LevelTrace::AfterTick(std::int64_t tick, const SimulationState& s) {
 }
 
 std::string CompareText(const std::vector<CompareRun>& runs) {
-  constexpr std::size_t kLabel = 19, kColumn = 28;
+  constexpr std::size_t kLabel = 20, kColumn = 30;
   std::size_t blocks = 0;
   for (const CompareRun& run : runs) blocks = std::max(blocks, run.blocks.size());
   std::string text = Cell("", kLabel);
@@ -151,9 +152,25 @@ std::string CompareSvg(const std::vector<CompareRun>& runs, const std::vector<Le
     const float y = static_cast<float>(kHeight * step / 5.0);
     plot.DrawLine(static_cast<float>(kWidth), y, 0, y, kGridColour);
   }
-  for (int x = 50; x < kCompareColumns; x += 50) {
-    plot.DrawLine(static_cast<float>(x), 0, static_cast<float>(x), static_cast<float>(kHeight),
-                  kGridColour);
+  // Across, a line at every whole multiple of a round time step, about
+  // every 50 to 120 pixels as on the trend.
+  const double fromSeconds = static_cast<double>(from) * kTick;  // the sample after tick `from`
+  const double toSeconds = static_cast<double>(to) * kTick;
+  const double span = std::max(kTick, toSeconds - fromSeconds);
+  double gridStep = 0;
+  for (const double step : {0.25, 0.5, 1.0, 2.0, 5.0, 10.0, 20.0, 30.0, 60.0, 120.0, 300.0, 600.0,
+                            1200.0, 1800.0, 3600.0, 7200.0, 14400.0, 36000.0, 86400.0}) {
+    gridStep = step;
+    if (span / step <= 12) break;
+  }
+  std::vector<double> gridTimes;
+  for (double t = std::ceil(fromSeconds / gridStep) * gridStep; t <= toSeconds; t += gridStep) {
+    gridTimes.push_back(t);
+  }
+  auto timeX = [&](double t) { return (t - fromSeconds) / span * kWidth; };
+  for (const double t : gridTimes) {
+    const auto x = static_cast<float>(timeX(t));
+    plot.DrawLine(x, 0, x, static_cast<float>(kHeight), kGridColour);
   }
   // Each run: the set point (thin, the trend's orange), then the level.
   for (std::size_t r = 0; r < traces.size(); ++r) {
@@ -186,8 +203,6 @@ std::string CompareSvg(const std::vector<CompareRun>& runs, const std::vector<Le
   const double legendTop = kTop + kHeight + 40;
   const double height = legendTop + kLegendRow * static_cast<double>(runs.size() + 1) + 8;
   SvgFigure figure(kLeft + kWidth + 16, height);
-  const double fromSeconds = static_cast<double>(from - 1) * kTick;
-  const double toSeconds = static_cast<double>(to) * kTick;
   figure.Text(kLeft, 20,
               "Tank level of " + std::to_string(runs.size()) + " runs, " +
                   Fixed(fromSeconds, 2, " s") + " to " + Fixed(toSeconds, 2, " s"),
@@ -197,10 +212,9 @@ std::string CompareSvg(const std::vector<CompareRun>& runs, const std::vector<Le
     figure.Text(kLeft - 6, kTop + kHeight - kHeight * step / 5.0 + 4,
                 std::to_string(step * 20) + " %", 10, "end");
   }
-  for (int x = 0; x <= kCompareColumns; x += 100) {
-    const double seconds = fromSeconds + (toSeconds - fromSeconds) * x / kWidth;
-    figure.Text(kLeft + x, kTop + kHeight + 14, Fixed(seconds, seconds < 100 ? 1 : 0, " s"), 10,
-                "middle");
+  for (const double t : gridTimes) {
+    figure.Text(kLeft + timeX(t), kTop + kHeight + 14,
+                Fixed(t, gridStep < 1 ? 2 : 0, " s"), 10, "middle");
   }
   for (std::size_t r = 0; r < runs.size(); ++r) {
     const double y = legendTop + kLegendRow * static_cast<double>(r);

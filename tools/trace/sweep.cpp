@@ -319,10 +319,18 @@ std::string SweepHeatMap(const SweepPlan& plan, const std::vector<SweepPoint>& p
     figure.Text(barLeft + kBarWidth + 4, kTop + plotHeight, number(low), 10);
   }
   // Axis ticks: about six labels per axis.
+  // Axis labels at round settings: the multiples of the smallest round
+  // step that leaves at most seven of them.
   auto ticks = [&](const std::vector<int>& positions, bool across) {
     const std::size_t n = positions.size();
-    const std::size_t every = std::max<std::size_t>(1, (n + 5) / 6);
-    for (std::size_t i = 0; i < n; i += every) {
+    const int span = positions.back() - positions.front();
+    int round = 1;
+    for (const int step : {1, 2, 5, 10, 20, 50, 100, 200, 500}) {
+      round = step;
+      if (span / step <= 6) break;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+      if (positions[i] % round != 0) continue;
       const double centre = (static_cast<double>(i) + 0.5) * cell;
       const std::string label = Tenths(positions[i]);
       if (across) {
