@@ -179,7 +179,7 @@ std::string CompareSvg(const std::vector<CompareRun>& runs, const std::vector<Le
       plot.SetLineWidth(setPoint ? 1 : 2);
       const auto& columns = traces[r].Columns();
       bool havePrevious = false;
-      float previous = 0;
+      float previous = 0, previousX = 0;
       for (std::size_t c = 0; c < columns.size(); ++c) {
         const LevelTrace::Column& column = columns[c];
         if (!column.used) continue;
@@ -187,13 +187,17 @@ std::string CompareSvg(const std::vector<CompareRun>& runs, const std::vector<Le
         const float first = setPoint ? column.setPointFirst : column.first;
         const float last = setPoint ? column.setPointLast : column.last;
         const Colour pen = setPoint ? kSetPointColour : colour;
-        if (havePrevious) plot.DrawLine(x - 1, row(previous), x, row(first), pen);
+        // Joined to the previous column that has a sample: the next one,
+        // or further right when the run has fewer ticks than the picture
+        // has columns.
+        if (havePrevious) plot.DrawLine(previousX, row(previous), x, row(first), pen);
         if (!setPoint && column.high > column.low) {
           plot.DrawLine(x, row(column.low), x, row(column.high), pen);
         } else if (setPoint && first != last) {
           plot.DrawLine(x, row(first), x, row(last), pen);
         }
         previous = last;
+        previousX = x;
         havePrevious = true;
       }
     }
