@@ -57,11 +57,11 @@ TEST(Compare, RowsAndColumnsCarryEachRunsFigures) {
 }
 
 TEST(Compare, OverlayColumnsKeepFirstLastLowestHighest) {
-  // Ticks 1..10 on 5 columns: x = (tick - 1) / 9 x 5, so the columns hold
-  // ticks {1, 2}, {3, 4}, {5, 6}, {7, 8}, {9, 10}.
-  LevelTrace trace(1, 10, 5);
+  // Ticks 1..10 on 3 columns: x = (tick - 1) / 9 x 3, so the columns hold
+  // ticks {1, 2, 3}, {4, 5, 6} and {7, 8, 9, 10} (the last at the edge).
+  LevelTrace trace(1, 10, 3);
   SimulationState s{};
-  const float levels[] = {0, 10, 5, 30, 31, 60, 20, 70, 50, 90, 95};  // [tick]
+  const float levels[] = {0, 10, 5, 8, 30, 40, 35, 60, 20, 70, 50};  // [tick]
   for (std::int64_t tick = 1; tick <= 10; ++tick) {
     s.TankLevel = levels[tick];
     s.SetPoint = tick < 6 ? 50.0f : 60.0f;
@@ -69,13 +69,9 @@ TEST(Compare, OverlayColumnsKeepFirstLastLowestHighest) {
   }
   const struct {
     float first, last, low, high, setFirst, setLast;
-  } expected[] = {{10, 5, 5, 10, 50, 50},
-                  {30, 31, 30, 31, 50, 50},
-                  {60, 20, 20, 60, 50, 60},
-                  {70, 50, 50, 70, 60, 60},
-                  {90, 95, 90, 95, 60, 60}};
-  ASSERT_EQ(trace.Columns().size(), 5u);
-  for (std::size_t c = 0; c < 5; ++c) {
+  } expected[] = {{10, 8, 5, 10, 50, 50}, {30, 35, 30, 40, 50, 60}, {60, 50, 20, 70, 60, 60}};
+  ASSERT_EQ(trace.Columns().size(), 3u);
+  for (std::size_t c = 0; c < 3; ++c) {
     const LevelTrace::Column& column = trace.Columns()[c];
     SCOPED_TRACE(c);
     EXPECT_TRUE(column.used);
