@@ -39,7 +39,8 @@ const std::vector<Allowed>& LayerTable() {
       {"ui/toolkit/", {"ui/toolkit/", "base/colour.h", "base/canvas.h"}, true},
       {"ui/", {"base/", "sim/", "trend/", "charts/", "tick/", "ui/"}, true},
       {"tools/trace/", {"base/", "sim/", "trend/", "charts/", "tick/", "tools/trace/"}, false},
-      {"bench/", {"base/", "sim/", "trend/", "charts/", "tick/", "ui/"}, true},
+      // The benchmarks measure the runner's sweeps too.
+      {"bench/", {"base/", "sim/", "trend/", "charts/", "tick/", "ui/", "tools/trace/"}, true},
   };
   return table;
 }
