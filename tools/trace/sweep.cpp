@@ -260,22 +260,33 @@ std::string SweepHeatMap(const SweepPlan& plan, const std::vector<SweepPoint>& p
     return logarithmic ? std::log(v / low) / std::log(high / low) : (v - low) / (high - low);
   };
 
-  SvgCanvas plot(plotWidth, plotHeight, kApartColour);
+  // The cells, drawn colour by colour so that each colour is one path of
+  // the SVG: a cell is a line as thick as the cell. The scale has 64 steps.
+  struct Cell {
+    Colour colour;
+    float x, y;
+    bool apart;
+  };
+  std::vector<Cell> cells;
   for (std::size_t i = 0; i < points.size(); ++i) {
     const int column = static_cast<int>(i / static_cast<std::size_t>(ny));
     const int row = static_cast<int>(i % static_cast<std::size_t>(ny));
-    const float x = static_cast<float>(column * cell);
-    const float y = static_cast<float>(plotHeight - (row + 0.5) * cell);
     const SweepPoint& p = points[i];
     const Colour colour = apart(p) ? kApartColour
                           : never(p) ? kNeverColour
-                                     : Scale(fraction(value(p)));
-    // A cell is a line as thick as the cell.
-    plot.SetLineWidth(cell);
-    plot.DrawLine(x, y, x + static_cast<float>(cell), y, colour);
-    if (apart(p) && cell >= 6) {
-      plot.SetLineWidth(1);
-      plot.DrawLine(x, y - cell / 2.0f, x + cell, y + cell / 2.0f, Rgb(96, 96, 96));
+                                     : Scale(std::round(fraction(value(p)) * 63) / 63);
+    cells.push_back({colour, static_cast<float>(column * cell),
+                     static_cast<float>(plotHeight - (row + 0.5) * cell), apart(p)});
+  }
+  std::stable_sort(cells.begin(), cells.end(),
+                   [](const Cell& a, const Cell& b) { return a.colour < b.colour; });
+  SvgCanvas plot(plotWidth, plotHeight, kApartColour);
+  plot.SetLineWidth(cell);
+  for (const Cell& c : cells) plot.DrawLine(c.x, c.y, c.x + static_cast<float>(cell), c.y, c.colour);
+  plot.SetLineWidth(1);
+  for (const Cell& c : cells) {
+    if (c.apart && cell >= 6) {
+      plot.DrawLine(c.x, c.y - cell / 2.0f, c.x + cell, c.y + cell / 2.0f, Rgb(96, 96, 96));
     }
   }
   if (best < points.size()) {
@@ -298,7 +309,8 @@ std::string SweepHeatMap(const SweepPlan& plan, const std::vector<SweepPoint>& p
   for (int y = 0; y < static_cast<int>(plotHeight); ++y) {
     const double f = 1 - (y + 0.5) / plotHeight;
     const double v = logarithmic ? low * std::pow(high / low, f) : low + (high - low) * f;
-    bar.DrawLine(0, y + 0.5f, static_cast<float>(kBarWidth), y + 0.5f, Scale(fraction(v)));
+    bar.DrawLine(0, y + 0.5f, static_cast<float>(kBarWidth), y + 0.5f,
+                 Scale(std::round(fraction(v) * 63) / 63));
   }
 
   constexpr double kLeft = 70, kTop = 40, kGap = 24;
