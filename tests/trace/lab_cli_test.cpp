@@ -56,7 +56,7 @@ TEST(TuningLab, UsageErrors) {
       {"--simc 'k=1 tau=2 theta=1' --identify", "--simc and --identify exclude each other"},
       {"--identify --at 120", "--at: \"120\" is not a number from 1 to 99"},
       {"--identify --step 0", "--step: the step must not be 0"},
-      {"--identify 3-derivative.txt", "a scenario does not go with --identify"},
+      {"--simc 'k=1 tau=2 theta=1' 3-derivative.txt", "a scenario does not go with --simc"},
       {"--identify --svg x.svg", "--svg does not go with --identify"},
       {"--step 5", "--step needs --identify"},
       {"--compare 3-derivative.txt", "--compare needs two scenarios or more"},
@@ -99,6 +99,14 @@ TEST(TuningLab, SettingsLine) {
   EXPECT_NE(identify.out.find("output stepped to"), std::string::npos) << identify.out;
   const ToolRun unreachable = RunTool("--identify --at 95 --step 5");
   EXPECT_EQ(unreachable.status, 2);
+  // With a scenario: the outlet valve as the scenario leaves it (lesson 1
+  // opens it to 60 %).
+  const ToolRun based = RunTool("--identify 1-proportional.txt");
+  EXPECT_EQ(based.status, 0) << based.err;
+  EXPECT_EQ(based.out.rfind("outlet valve as 1-proportional.txt leaves it: 60.0 %\n"
+                            "step test: outlet valve 60.0 %, level held at 50.00 %", 0),
+            0u)
+      << based.out;
 }
 
 TEST(TuningLab, CompareAndSweepWriteTheirFiles) {

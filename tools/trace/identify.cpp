@@ -84,7 +84,7 @@ std::string RunStepTest(const OperatingPoint& p, StepTest& test) {
   const double target = std::nearbyint((hold.demandBefore + p.step) * 10);
   if (target < 0 || target > 1000) {
     return "the output " + Percent(hold.demandBefore) + " % stepped by " + Short(p.step) +
-           " % leaves the slider's 0..100 %";
+           " % leaves the slider's 0..100 %: try a step the other way (--step)";
   }
   const auto targetPosition = static_cast<std::int16_t>(target);
   if (targetPosition == LevelPosition(hold.demandBefore)) {

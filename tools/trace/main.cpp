@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <chrono>
 #include <charconv>
 #include <climits>
@@ -73,13 +74,14 @@ constexpr const char* kUsage =
     "  --svg OUT       with two sweeps: a heat map over the two settings, the best run\n"
     "                  marked, runs that overflow or empty the tank shown apart\n"
     "  --by MEASURE    the heat map's colour: iae (default), settling or overshoot\n"
-    "  --identify      open-loop step test on the plant: AUTO (gain 6, integral 5 s) holds\n"
-    "                  the level at --at LEVEL % (default 50) with the outlet at 30 % for\n"
-    "                  1200 s, MANUAL keeps that output, 10 s later the output steps by\n"
-    "                  --step PERCENT (default 5); fits a first-order lag with dead time and\n"
-    "                  an integrator with dead time to the measured value, then gives SIMC's\n"
-    "                  settings for the better fit (tauc --tauc SECONDS, default the dead\n"
-    "                  time) and the figures of a +10 % set-point step with them\n"
+    "  --identify      open-loop step test on the plant: with the outlet at 30 % (or where\n"
+    "                  SCENARIO, if given, leaves it), AUTO (gain 6, integral 5 s) holds the\n"
+    "                  level at --at LEVEL % (default 50) for 1200 s, MANUAL keeps that\n"
+    "                  output, 10 s later the output steps by --step PERCENT (default 5);\n"
+    "                  fits a first-order lag with dead time and an integrator with dead\n"
+    "                  time to the measured value, then gives SIMC's settings for the\n"
+    "                  better fit (tauc --tauc SECONDS, default the dead time) and the\n"
+    "                  figures of a +10 % set-point step with them\n"
     "  --simc \"k=K tau=T theta=D [tau2=T2] [tauc=C]\" | \"integrating k=K theta=D [tauc=C]\"\n"
     "                  SIMC's settings for a model given in % and seconds (k in %/% for a\n"
     "                  lag, %/s per % for an integrator)\n"
@@ -158,9 +160,22 @@ std::string ParseNumber(const std::string& text, double low, double high, double
 
 // --simc and --identify: tuning rules for a model given or found by a step
 // test on the plant.
+int ReadScenario(const std::optional<std::string>& path, bool ticksGiven,
+                 tarnwick::trace::Scenario& scenario, std::int64_t& ticks, std::string& name);
+
+// Keeps the outlet valve's opening as a run leaves it.
+class OutletAtEnd : public tarnwick::trace::TickObserver {
+ public:
+  void AfterTick(std::int64_t, const tarnwick::SimulationState& s) override {
+    opening = s.OutletValvePosition;
+  }
+  float opening = 30;
+};
+
 int TuningRules(const ValueOption& simc, bool identify, const ValueOption& at,
                 const ValueOption& step, const ValueOption& tauc,
-                std::initializer_list<const ValueOption*> others, bool summary, bool scenario) {
+                std::initializer_list<const ValueOption*> others, bool summary,
+                const std::optional<std::string>& path) {
   using namespace tarnwick::trace;
   if (simc.value && identify) return UsageError("--simc and --identify exclude each other");
   const char* mode = identify ? "--identify" : "--simc";
@@ -168,7 +183,7 @@ int TuningRules(const ValueOption& simc, bool identify, const ValueOption& at,
     if (other->value) return UsageError(std::string(other->name) + " does not go with " + mode);
   }
   if (summary) return UsageError(std::string("--summary does not go with ") + mode);
-  if (scenario) return UsageError(std::string("a scenario does not go with ") + mode);
+  if (path && simc.value) return UsageError("a scenario does not go with --simc");
   std::string report;
   if (simc.value) {
     for (const ValueOption* other : {&at, &step, &tauc}) {
@@ -197,9 +212,24 @@ int TuningRules(const ValueOption& simc, bool identify, const ValueOption& at,
         return UsageError("--tauc: " + e + " (seconds)");
       }
     }
+    // With a scenario, the test runs at the outlet opening the scenario
+    // leaves.
+    std::string base;
+    if (path) {
+      if (path->empty()) return UsageError("the scenario's file name is empty");
+      Scenario scenario;
+      std::int64_t ticks = 0;
+      if (const int status = ReadScenario(path, false, scenario, ticks, base)) return status;
+      OutletAtEnd outlet;
+      RunTrace(scenario, ticks, TraceOutputs{.observer = &outlet});
+      point.outletPosition = static_cast<std::int16_t>(std::nearbyint(outlet.opening * 10.0));
+      base = "outlet valve as " + Printable(base.substr(base.rfind('/') + 1), 60) +
+             " leaves it: " + std::to_string(point.outletPosition / 10) + "." +
+             std::to_string(point.outletPosition % 10) + " %\n";
+    }
     Identification result;
     if (std::string error = Identify(point, result); !error.empty()) return Fail(error);
-    report = IdentifyReport(point, result);
+    report = base + IdentifyReport(point, result);
   }
   std::fwrite(report.data(), 1, report.size(), stdout);
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
@@ -581,7 +611,7 @@ int Run(int argc, char** argv) {
 
   if (simcOption.value || identify) {
     return TuningRules(simcOption, identify, atOption, stepOption, taucOption,
-                       {&ticksOption, &bandOption, &svgOption}, summary, path.has_value());
+                       {&ticksOption, &bandOption, &svgOption}, summary, path);
   }
   if (stepOption.value || taucOption.value) {
     return UsageError(std::string(stepOption.value ? "--step" : "--tauc") + " needs --identify");
