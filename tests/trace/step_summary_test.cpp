@@ -60,15 +60,16 @@ struct Case {
 
 TEST(StepSummary, FiguresOfEachBranch) {
   const Case cases[] = {
-      // Step +10. 10 % of it (51) first at 52, 0.25 s; 90 % (59) first at
-      // 59.6, 0.75 s: rise 0.5 s. Peak 62 at 1.25 s, 2 past = 20 %. Band
-      // 60 +/- 0.5: first 59.6 (0.75 s); last outside 60.8, the 6th sample,
-      // so settled from the 7th, 1.75 s. Largest deviation -8 (52) at 0.25
-      // s. IAE = 0.25 x (8 + 4 + 0.4 + 1 + 2 + 0.8 + 0.4 + 0.2 + 0.1 + 0).
+      // Step +10. 10 % of it (51) reached exactly at 0.25 s; 90 % (59)
+      // first at 59.6, 0.75 s: rise 0.5 s. Peak 62 at 1.25 s, 2 past = 20 %.
+      // Band 60 +/- 0.5: first 59.6 (0.75 s); last outside 60.8, the 6th
+      // sample, so settled from the 7th, 1.75 s. Largest deviation -9 (51)
+      // at 0.25 s. IAE = 0.25 x (9 + 4 + 0.4 + 1 + 2 + 0.8 + 0.4 + 0.2 +
+      // 0.1 + 0).
       {"step up with overshoot", 50, 60,
-       {{52, 80}, {56, 100}, {59.6f, 40}, {61, -10}, {62, 5}, {60.8f, 20}, {60.4f, 17},
+       {{51, 80}, {56, 100}, {59.6f, 40}, {61, -10}, {62, 5}, {60.8f, 20}, {60.4f, 17},
         {59.8f, 16}, {60.1f, 16}, {60, 16}},
-       true, 0.5, 62, 1.25, 2, 20, 0, -8, 0.25, 0.75, 1.75, 4.225, -10, 100, 0, 0},
+       true, 0.5, 62, 1.25, 2, 20, 0, -9, 0.25, 0.75, 1.75, 4.475, -10, 100, 0, 0},
       // Step -7 from 22 to 15. 10 % on (21.3) at 20, 0.25 s; 90 % on (15.7)
       // at 10, 0.5 s: rise 0.25 s. Furthest down 0 at 0.75 s, 15 past the
       // set point = 15 / 7 = 214.29 %. Never within 15 +/- 0.5. Under 0.1 %:

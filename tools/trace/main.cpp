@@ -105,7 +105,7 @@ constexpr const char* kUsage =
     "  TICK derivative POS      derivative slider 0..100: derivative time = POS / 10 s\n"
     "                           (0..10 s)\n"
     "  TICK auto | TICK manual  controller mode buttons\n"
-    "  # comment                also after an event\n"
+    "  # comment                wherever it stands, to the end of the line\n"
     "An event applies after tick TICK-1 and before tick TICK, at (TICK-1) x 0.25 s; TICK\n"
     "never decreases and lies within the run.\n"
     "\n"

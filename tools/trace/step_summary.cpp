@@ -82,9 +82,14 @@ void StepSummary::AfterEvents(std::int64_t tick, const Settings& before, const S
                               bool onlyContinuesDrag, float levelBefore, float setPointBefore) {
   if (open_ && onlyContinuesDrag) {
     // A drag goes on or ends: the heading follows the thumb, so that the
-    // block is headed with where the drag was released.
-    block_.change = DescribeChange(blockBefore_, after);
-    block_.setPointStep = blockBefore_.slider[2] != after.slider[2];
+    // block is headed with where the drag was released. Only the thumbs
+    // the events moved count (in AUTO the controller moves the manual
+    // output's slider between them).
+    for (int i = 0; i < 3; ++i) {
+      if (before.slider[i] != after.slider[i]) blockAfter_.slider[i] = after.slider[i];
+    }
+    block_.change = DescribeChange(blockBefore_, blockAfter_);
+    block_.setPointStep = blockBefore_.slider[2] != blockAfter_.slider[2];
     return;
   }
   const bool changed = !(before == after);
@@ -98,6 +103,7 @@ void StepSummary::AfterEvents(std::int64_t tick, const Settings& before, const S
   block_.levelBefore = levelBefore;
   block_.setPointBefore = setPointBefore;
   blockBefore_ = before;
+  blockAfter_ = after;
   lastSetPoint_ = setPointBefore;
   open_ = true;
   Restart(tick, levelBefore);

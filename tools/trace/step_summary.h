@@ -145,6 +145,7 @@ class StepSummary {
   bool open_ = false;
   StepFigures block_;
   Settings blockBefore_{};     // settings before the block's events
+  Settings blockAfter_{};      // ... and after them, with the held thumbs where they are
   std::int64_t samples_ = 0;   // samples since the origin
   float lastLevel_ = 0, lastSetPoint_ = 0;
   bool insideAtOrigin_ = false;
