@@ -6,6 +6,7 @@
 // text cannot change without this test seeing it.
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -246,6 +247,20 @@ TEST(Lessons, PicturesRegenerateByteForByte) {
     EXPECT_TRUE(drawn == ReadFile(std::string(TARNWICK_SOURCE_DIR) + "/" + p.picture))
         << "regenerate it with: " << command << " > " << p.picture;
   }
+}
+
+// Lesson 4's picture is what the comparison the README shows draws today.
+TEST(Lessons, LessonFourPictureRegenerates) {
+  const std::string shown = "--compare 3-derivative 4-simc --svg lesson-4.svg --from 900 --to 1440";
+  EXPECT_NE(ReadmeProse().find("tarnwick-trace " + shown), std::string::npos);
+  const std::string out = ::testing::TempDir() + "/tarnwick_lesson4_" + std::to_string(getpid());
+  const std::string command = "cd '" + out.substr(0, out.rfind('/')) + "' && '" +
+                              TARNWICK_TRACE_BINARY + "' --compare 3-derivative 4-simc --svg '" +
+                              out + "' --from 900 --to 1440 > /dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  EXPECT_TRUE(ReadFile(out) == ReadFile(std::string(TARNWICK_SOURCE_DIR) + "/docs/lesson-4.svg"))
+      << "regenerate it with: tarnwick-trace " << shown << " (in docs/)";
+  std::remove(out.c_str());
 }
 
 // The example scenario of the guide and of the manual page runs with each
