@@ -1,6 +1,9 @@
 // Tuning sweeps of lesson 3 (2400 ticks a run) on one thread and on every
-// core: runs per second, and model ticks per second per core. A grid of
-// 100 x 100 runs takes 10000 / (runs per second) seconds.
+// core: runs per second, and model ticks per second per core, both on the
+// wall clock (a busy machine lowers them). The CPU column is the time of all
+// threads: 100 runs of 2400 ticks per iteration, so CPU ms / 100 is the cost
+// of one run. A grid of 100 x 100 runs takes 10000 / (runs per second)
+// seconds.
 #include <fstream>
 #include <thread>
 
@@ -44,6 +47,7 @@ BENCHMARK(BM_SweepLesson3)
     ->Arg(1)
     ->Arg(std::max(1u, std::thread::hardware_concurrency()))
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()  // the CPU column counts every thread
     ->UseRealTime();
 
 }  // namespace
