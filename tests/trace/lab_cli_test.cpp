@@ -121,6 +121,15 @@ TEST(TuningLab, CompareAndSweepWriteTheirFiles) {
   EXPECT_NE(picture.find(">4-simc.txt</text>"), std::string::npos);
   std::remove(svg.c_str());
 
+  // A file name with a terminal escape in it comes back with the byte shown.
+  const std::string odd = TempPath("a\x1b[31m.txt");
+  std::ofstream(odd) << ReadAll(std::string(TARNWICK_SOURCE_DIR) + "/lessons/4-simc.txt");
+  const ToolRun escaped = RunTool("--compare 3-derivative.txt '" + odd + "'");
+  EXPECT_EQ(escaped.status, 0) << escaped.err;
+  EXPECT_NE(escaped.out.find("_a\\x1B[3"), std::string::npos) << escaped.out;  // cut to fit
+  EXPECT_EQ(escaped.out.find('\x1b'), std::string::npos);
+  std::remove(odd.c_str());
+
   const std::string map = TempPath("sweep.svg");
   const ToolRun sweep = RunTool("--sweep gain=5:6:1 --sweep integral=4:5:1 --block 2 --svg '" +
                                 map + "' --by settling 3-derivative.txt");
