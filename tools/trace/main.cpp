@@ -382,7 +382,8 @@ int Compare(const std::vector<std::string>& paths, bool summary, bool summaryCsv
             ReadScenario(paths[i], o.ticks.value.has_value(), scenarios[i], ticks[i], runs[i].name)) {
       return status;
     }
-    runs[i].name = paths[i] == "-" ? "<stdin>" : paths[i];
+    // Names go to a terminal: control bytes shown as \xNN.
+    runs[i].name = paths[i] == "-" ? "<stdin>" : Printable(paths[i], SIZE_MAX);
     longest = std::max(longest, ticks[i]);
   }
   std::int64_t from = 1, to = longest;
