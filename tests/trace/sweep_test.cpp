@@ -3,6 +3,7 @@
 // threads, and the block asked for.
 #include "tools/trace/sweep.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -115,6 +116,27 @@ TEST(Sweep, EveryPointIsTheBaseWithItsSettingsInGridOrderOnAnyThreads) {
   ASSERT_EQ(dropped.size(), 2u);
   EXPECT_EQ(dropped[0].line, 4);  // 41 integral 80
   EXPECT_EQ(dropped[1].line, 6);  // 81 gain 45
+}
+
+// The command line's path: this thread only reports progress while the
+// workers run; the counts it sees only grow, and the results are the same.
+TEST(Sweep, ProgressWhileTheWorkersRun) {
+  const SweepPlan plan = Plan();
+  const std::vector<SweepPoint> quiet = RunSweep(plan, 1);
+  for (const unsigned threads : {1u, 2u}) {
+    std::vector<std::size_t> seen;
+    const std::vector<SweepPoint> reported =
+        RunSweep(plan, threads, [&](std::size_t done, std::size_t total) {
+          EXPECT_EQ(total, 9u);
+          seen.push_back(done);
+        });
+    ASSERT_EQ(reported.size(), quiet.size());
+    for (std::size_t i = 0; i < quiet.size(); ++i) {
+      EXPECT_EQ(BlockCsvRow(reported[i].figures), BlockCsvRow(quiet[i].figures)) << i;
+    }
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    if (!seen.empty()) EXPECT_EQ(seen.back(), 9u);
+  }
 }
 
 TEST(Sweep, TheBlockAskedFor) {
