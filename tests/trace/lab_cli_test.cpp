@@ -97,6 +97,8 @@ TEST(TuningLab, SettingsLine) {
   EXPECT_EQ(identify.status, 0) << identify.err;
   EXPECT_NE(identify.out.find("\nsettings: gain "), std::string::npos) << identify.out;
   EXPECT_NE(identify.out.find("output stepped to"), std::string::npos) << identify.out;
+  const ToolRun slow = RunTool("--identify --tauc 10");
+  EXPECT_NE(slow.out.find("\nSIMC, tauc 10 s: "), std::string::npos) << slow.out;
   const ToolRun unreachable = RunTool("--identify --at 95 --step 5");
   EXPECT_EQ(unreachable.status, 2);
   // With a scenario: the outlet valve as the scenario leaves it (lesson 1
