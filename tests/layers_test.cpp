@@ -43,7 +43,8 @@ const std::vector<Allowed>& LayerTable() {
       {"tools/window_picture/",
        {"base/", "sim/", "trend/", "charts/", "tick/", "ui/", "tools/trace/", "tools/window_picture/"},
        true},
-      {"bench/", {"base/", "sim/", "trend/", "charts/", "tick/", "ui/"}, true},
+      // The benchmarks measure the runner's sweeps too.
+      {"bench/", {"base/", "sim/", "trend/", "charts/", "tick/", "ui/", "tools/trace/"}, true},
   };
   return table;
 }

@@ -35,7 +35,7 @@ for file in bin/tarnwick bin/tarnwick-trace share/applications/org.tarnwick.Tarn
   [ -e "$work/prefix/$file" ] || fail "cmake --install did not install $file"
 done
 # The installed runner finds the lessons by name, as the README tells a teacher.
-for lesson in 1-proportional 2-integral 3-derivative; do
+for lesson in 1-proportional 2-integral 3-derivative 4-simc; do
   [ -e "$work/prefix/share/tarnwick/lessons/$lesson.txt" ] || fail "lesson $lesson not installed"
 done
 (cd "$work" && "$work/prefix/bin/tarnwick-trace" --summary 3-derivative >/dev/null) ||

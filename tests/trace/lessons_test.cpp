@@ -6,6 +6,7 @@
 // text cannot change without this test seeing it.
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tools/trace/identify.h"
 #include "tools/trace/scenario.h"
 #include "tools/trace/step_summary.h"
 #include "tools/trace/trace_run.h"
@@ -83,6 +85,8 @@ double OutputHigh(const StepFigures& b) { return b.outputHigh; }
 double OutputLow(const StepFigures& b) { return b.outputLow; }
 double SettlingTime(const StepFigures& b) { return b.settlingTime; }
 double EmptySeconds(const StepFigures& b) { return b.emptySeconds; }
+double Iae(const StepFigures& b) { return b.iae; }
+double MinusOutputLow(const StepFigures& b) { return -static_cast<double>(b.outputLow); }
 
 constexpr Figure kFigures[] = {
     // The common start, as lesson 1 runs it.
@@ -122,6 +126,19 @@ constexpr Figure kFigures[] = {
     {"3-derivative", "the peak to 65.8 %", "65.8", 5, Peak},
     {"3-derivative", "stays within ±0.5 % from 15.25 s after the step", "15.25", 5,
      SettlingTime},
+    // Lesson 4 sets lesson 3's first step beside SIMC's: lesson 3's figures.
+    {"3-derivative", "against lesson 3's 68.03 %", "68.03", 2, Peak},
+    {"3-derivative", "68.03 %, 32.00 s and 70.5 % s", "32.00", 2, SettlingTime},
+    {"3-derivative", "68.03 %, 32.00 s and 70.5 % s", "70.5", 2, Iae},
+    {"3-derivative", "lesson 3's swung from −29.03 to 77.30 %", "29.03", 2, MinusOutputLow},
+    {"3-derivative", "lesson 3's swung from −29.03 to 77.30 %", "77.30", 2, OutputHigh},
+    // Lesson 4: blocks 1 SIMC's settings and AUTO, 2 the step to 60 %.
+    {"4-simc", "The level peaks at 62.50 %", "62.50", 2, Peak},
+    {"4-simc", "62.50 % 10.00 s after the step", "10.00", 2, PeakTime},
+    {"4-simc", "stays within ±0.5 % of 60 % from 25.75 s after it", "25.75", 2, SettlingTime},
+    {"4-simc", "25.75 s after it, IAE 66.5 % s", "66.5", 2, Iae},
+    {"4-simc", "the output moves within 15.13 .. 29.92 %", "15.13", 2, OutputLow},
+    {"4-simc", "the output moves within 15.13 .. 29.92 %", "29.92", 2, OutputHigh},
 };
 
 TEST(Lessons, EveryFigureTheReadmeStatesIsWhatTheModelDoes) {
@@ -232,6 +249,20 @@ TEST(Lessons, PicturesRegenerateByteForByte) {
   }
 }
 
+// Lesson 4's picture is what the comparison the README shows draws today.
+TEST(Lessons, LessonFourPictureRegenerates) {
+  const std::string shown = "--compare 3-derivative 4-simc --svg lesson-4.svg --from 900 --to 1440";
+  EXPECT_NE(ReadmeProse().find("tarnwick-trace " + shown), std::string::npos);
+  const std::string out = ::testing::TempDir() + "/tarnwick_lesson4_" + std::to_string(getpid());
+  const std::string command = "cd '" + out.substr(0, out.rfind('/')) + "' && '" +
+                              TARNWICK_TRACE_BINARY + "' --compare 3-derivative 4-simc --svg '" +
+                              out + "' --from 900 --to 1440 > /dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  EXPECT_TRUE(ReadFile(out) == ReadFile(std::string(TARNWICK_SOURCE_DIR) + "/docs/lesson-4.svg"))
+      << "regenerate it with: tarnwick-trace " << shown << " (in docs/)";
+  std::remove(out.c_str());
+}
+
 // The example scenario of the guide and of the manual page runs with each
 // of the commands they show.
 TEST(Lessons, ExampleScenarioRunsWithTheCommandsShown) {
@@ -292,6 +323,10 @@ TEST(Lessons, BlocksFollowTheOperatorsChanges) {
         {360, "set point 60.0 % -> 50.0 %"},
         {420, "derivative 0.0 s -> 2.0 s"},
         {480, "set point 50.0 % -> 60.0 %"}}},
+      {"4-simc",
+       {{0, start},
+        {60, "gain 2.0 -> 1.3, integral Off -> 12.4 s, AUTO"},
+        {240, "set point 50.0 % -> 60.0 %"}}},
   };
   for (const auto& c : cases) {
     const StepSummary summary = RunLesson(c.lesson);
@@ -301,6 +336,54 @@ TEST(Lessons, BlocksFollowTheOperatorsChanges) {
     }
     EXPECT_EQ(changes, c.changes) << c.lesson;
   }
+}
+
+// Lesson 4's step test and SIMC's settings: each figure the README gives
+// is what --identify finds at 50 % with the outlet at 30 %, and the lesson's
+// scenario uses the settings it suggests.
+TEST(Lessons, StepTestAndSettingsOfLessonFour) {
+  const std::string readme = ReadmeProse();
+  Identification r;
+  ASSERT_EQ(Identify(OperatingPoint{}, r), "");
+  const ModelFit& lag = r.firstOrder;
+  const ModelFit& ramp = r.integrator;
+  const SimcSettings simc = Simc(r.model);
+  const struct {
+    const char* phrase;
+    const char* figure;
+    double value;
+  } figures[] = {
+      {"MANUAL then keeps the output where AUTO left it, 16.29 %", "16.29", r.test.outputBefore},
+      {"the output steps to 21.30 % on the manual-output slider", "21.30", r.test.outputAfter},
+      {"K 134.6 %/%", "134.6", lag.gain},
+      {"tau 661.7 s and theta 1.953 s", "661.7", lag.timeConstant},
+      {"tau 661.7 s and theta 1.953 s", "1.953", lag.deadTime},
+      {"fits better (0.05746 % rms)", "0.05746", lag.rms},
+      {"Ki 0.1966 %/s per %", "0.1966", ramp.gain},
+      {"theta 1.685 s (0.127 %", "1.685", ramp.deadTime},
+      {"theta 1.685 s (0.127 %", "0.127", ramp.rms},
+      {"Kc = tau / (K (tauc + theta)) = 1.258", "1.258", simc.kc},
+      {"tauI = min(tau, 4 (tauc + theta)) = 15.63 s", "15.63", simc.tauI},
+      {"that is GAIN 1.3 and INTEGRAL 12.4 s", "1.3", r.settings.gainPosition / 10.0},
+      {"that is GAIN 1.3 and INTEGRAL 12.4 s", "12.4", r.settings.integralPosition / 10.0},
+  };
+  for (const auto& f : figures) {
+    SCOPED_TRACE(f.phrase);
+    EXPECT_NE(readme.find(f.phrase), std::string::npos) << "the README no longer says this";
+    EXPECT_NEAR(f.value, std::stod(f.figure), StatedPrecision(f.figure));
+  }
+  EXPECT_TRUE(r.integratorBetter == false);  // "A first-order lag ... fits better"
+  EXPECT_NE(readme.find(SettingsLine(r.settings)), std::string::npos) << SettingsLine(r.settings);
+  // "The measured value stays put for half a second": two samples.
+  ASSERT_GT(r.test.record.change.size(), 3u);
+  EXPECT_EQ(r.test.record.change[1], 0);
+  EXPECT_GT(r.test.record.change[2], 0);
+  // The lesson runs the suggested settings.
+  const std::string lesson = ReadFile(std::string(TARNWICK_LESSONS_DIR) + "/4-simc.txt");
+  EXPECT_NE(lesson.find("241 gain " + std::to_string(r.settings.gainPosition) + "\n"),
+            std::string::npos);
+  EXPECT_NE(lesson.find("241 integral " + std::to_string(r.settings.integralPosition) + "\n"),
+            std::string::npos);
 }
 
 }  // namespace

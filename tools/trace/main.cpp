@@ -5,22 +5,24 @@
 // Exit status: 0 on success, 1 if an output could not be written, 2 for
 // bad usage or a bad scenario (one line on standard error, nothing on
 // standard output).
-#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <new>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "scenario.h"
+#include "tools/trace/command_line.h"
+#include "tools/trace/lab_commands.h"
 #include "trace_run.h"
 
 namespace {
@@ -38,12 +40,52 @@ constexpr const char* kUsage =
     "                  undershoot in % of the step or the largest deviation, settling\n"
     "                  time in a band around the set point, IAE, output range; =csv:\n"
     "                  one CSV row per change, one column per figure\n"
-    "  --band B        with --summary: half width of that band in % of level (default 0.5)\n"
+    "  --band B        with --summary (or --compare, --sweep): half width of that band in %\n"
+    "                  of level (default 0.5)\n"
     "  --svg FILE      also write the trend and the two charts as the window shows them,\n"
     "                  as SVG (\"-\": to standard output, instead of the CSV)\n"
     "  --at TICK       the tick the pictures show (default the last)\n"
     "  -h, --help      this text\n"
     "  --version       the version\n"
+    "\n"
+    "Tuning lab (each replaces the CSV):\n"
+    "  --compare FILE FILE...\n"
+    "                  run each scenario; print their step figures side by side, a column\n"
+    "                  per scenario (with --summary=csv: a CSV row per scenario and block,\n"
+    "                  the scenario's name first); with --svg OUT also one picture of every\n"
+    "                  run's level and set point on the trend's scale and grid, a legend\n"
+    "                  naming each file, over the ticks --from T (default 1) --to T\n"
+    "                  (default the last)\n"
+    "  --sweep NAME=FROM:TO:STEP\n"
+    "                  (once or twice) run SCENARIO once per grid point with the tuning set\n"
+    "                  at tick 1 in the sliders' units, on their 0.1 steps: gain 0..10,\n"
+    "                  integral 0.1..50 s (50 = Off), derivative 0..10 s; the scenario's own\n"
+    "                  events for a swept setting are dropped (a note on standard error\n"
+    "                  says so); prints a CSV row per point, the first NAME varying slowest,\n"
+    "                  with the figures of one block; runs on every core, progress on\n"
+    "                  standard error after a second\n"
+    "  --block N       the block a sweep reports: 0 the start, then one per change\n"
+    "                  (default the last)\n"
+    "  --svg OUT       with two sweeps: a heat map over the two settings, the best run\n"
+    "                  marked, runs that overflow or empty the tank shown apart\n"
+    "  --by MEASURE    the heat map's colour: iae (default), settling or overshoot\n"
+    "  --identify      open-loop step test on the plant: with the outlet at 30 % (or where\n"
+    "                  SCENARIO, if given, leaves it), AUTO (gain 6, integral 5 s) holds the\n"
+    "                  level at --at LEVEL % (default 50) for 1200 s, MANUAL keeps that\n"
+    "                  output, 10 s later the output steps by --step PERCENT (default 5);\n"
+    "                  fits a first-order lag with dead time and an integrator with dead\n"
+    "                  time to the measured value, then gives SIMC's settings for the\n"
+    "                  better fit (tauc --tauc SECONDS, default the dead time) and the\n"
+    "                  figures of a +10 % set-point step with them\n"
+    "  --simc \"k=K tau=T theta=D [tau2=T2] [tauc=C]\" | \"integrating k=K theta=D [tauc=C]\"\n"
+    "                  SIMC's settings for a model given in % and seconds (k in %/% for a\n"
+    "                  lag, %/s per % for an integrator)\n"
+    "                  Both print SIMC's series form Kc (1 + 1/(tauI s)) (1 + tauD s), then\n"
+    "                  this controller's: gain Kc (1 + tauD/tauI), integral time tauI / Kc\n"
+    "                  (the I term is the integral of the error over T_I, without the\n"
+    "                  gain), derivative time Kc tauD (on the measured value), and a line\n"
+    "                  \"settings: gain G, integral I s, derivative D s\" on the sliders'\n"
+    "                  0.1 steps (half to even), clamped to their ranges (and said so)\n"
     "\n"
     "SCENARIO lists operator events, one per line (\"-\" or none: standard input); a name\n"
     "that is not a file is looked up among the lessons in " TARNWICK_LESSONS_HINT ":\n"
@@ -65,55 +107,28 @@ constexpr const char* kUsage =
     "Exit status: 0 success; 1 an output could not be written; 2 bad usage or a bad\n"
     "scenario (one line on standard error, nothing on standard output).\n";
 
-// A usage error: one line, and where to read more.
-int UsageError(const std::string& message) {
-  const std::string line = "tarnwick-trace: " + message + " (see tarnwick-trace --help)\n";
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  return 2;
-}
-
-// Any other error; `status` 1 for output trouble, 2 for bad input.
-int Fail(const std::string& message, int status = 2) {
-  const std::string line = "tarnwick-trace: " + message + "\n";
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  return status;
-}
-
-// The folder the lessons are installed in, relative to this program:
-// <prefix>/bin/../share/tarnwick/lessons, and the same beside a build's bin/.
-std::string LessonsFolder() {
-  char self[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (length <= 0) return {};
-  std::string path(self, static_cast<std::size_t>(length));
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return {};
-  const std::filesystem::path folder = path.substr(0, slash + 1) + TARNWICK_LESSONS_FROM_BIN;
-  return folder.lexically_normal().string();
-}
-
-// An option that takes a value, given as "--name VALUE" or "--name=VALUE",
-// at most once.
-struct ValueOption {
-  const char* name;
-  std::optional<std::string> value;
-};
-
 int Run(int argc, char** argv) {
   using namespace tarnwick::trace;
   ValueOption ticksOption{"--ticks", {}}, bandOption{"--band", {}}, svgOption{"--svg", {}},
       atOption{"--at", {}};
-  ValueOption* const valueOptions[] = {&ticksOption, &bandOption, &svgOption, &atOption};
+  ValueOption simcOption{"--simc", {}}, stepOption{"--step", {}}, taucOption{"--tauc", {}};
+  ValueOption blockOption{"--block", {}}, byOption{"--by", {}}, fromOption{"--from", {}},
+      toOption{"--to", {}};
+  ValueOption* const valueOptions[] = {&ticksOption, &bandOption,  &svgOption,  &atOption,
+                                       &simcOption,  &stepOption,  &taucOption, &blockOption,
+                                       &byOption,    &fromOption,  &toOption};
+  std::vector<std::string> sweeps;  // --sweep, once or twice
+  std::vector<std::string> paths;   // scenarios
+  bool compare = false;
   bool summary = false;
   bool summaryCsv = false;
-  std::optional<std::string> path;
+  bool identify = false;
   bool optionsEnded = false;
 
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (optionsEnded || arg == "-" || !arg.starts_with("-")) {
-      if (path) return UsageError("only one scenario may be given");
-      path = std::string(arg);
+      paths.emplace_back(arg);
       continue;
     }
     if (arg == "--") {
@@ -124,6 +139,16 @@ int Run(int argc, char** argv) {
     } else if (arg == "--version") {
       std::fputs("tarnwick-trace " TARNWICK_VERSION "\n", stdout);
       return std::fflush(stdout) == 0 ? 0 : 1;
+    } else if (arg == "--compare") {
+      if (compare) return UsageError("--compare is given twice");
+      compare = true;
+    } else if (arg == "--sweep" || arg.starts_with("--sweep=")) {
+      if (arg == "--sweep" && i + 1 >= argc) return UsageError("--sweep needs a value");
+      if (sweeps.size() == 2) return UsageError("--sweep is given more than twice");
+      sweeps.emplace_back(arg == "--sweep" ? std::string(argv[++i]) : std::string(arg.substr(8)));
+    } else if (arg == "--identify") {
+      if (identify) return UsageError("--identify is given twice");
+      identify = true;
     } else if (arg == "--summary" || arg.starts_with("--summary=")) {
       if (summary) return UsageError("--summary is given twice");
       summary = true;
@@ -152,6 +177,36 @@ int Run(int argc, char** argv) {
     }
   }
 
+  if (compare || !sweeps.empty()) {
+    if (compare && !sweeps.empty()) return UsageError("--compare and --sweep exclude each other");
+    for (const ValueOption* other : {&atOption, &simcOption, &stepOption, &taucOption}) {
+      if (other->value) {
+        return UsageError(std::string(other->name) + " does not go with " +
+                          (compare ? "--compare" : "--sweep"));
+      }
+    }
+    if (identify) return UsageError("--identify does not go with --compare or --sweep");
+    LabOptions lab{ticksOption, bandOption, svgOption, blockOption, byOption, fromOption, toOption};
+    return compare ? Compare(paths, summary, summaryCsv, lab) : Sweep(sweeps, paths, summary, lab);
+  }
+  for (const ValueOption* other : {&blockOption, &byOption, &fromOption, &toOption}) {
+    if (other->value) {
+      return UsageError(std::string(other->name) + " needs " +
+                        (other == &blockOption || other == &byOption ? "--sweep" : "--compare"));
+    }
+  }
+  if (paths.size() > 1) return UsageError("only one scenario may be given");
+  const std::optional<std::string> path =
+      paths.empty() ? std::nullopt : std::optional<std::string>(paths[0]);
+
+  if (simcOption.value || identify) {
+    return TuningRules(simcOption, identify, atOption, stepOption, taucOption,
+                       {&ticksOption, &bandOption, &svgOption}, summary, path);
+  }
+  if (stepOption.value || taucOption.value) {
+    return UsageError(std::string(stepOption.value ? "--step" : "--tauc") + " needs --identify");
+  }
+
   std::int64_t ticks = 0;
   if (ticksOption.value) {
     if (auto message = ParseInteger(*ticksOption.value, 0, INT64_MAX, ticks); !message.empty()) {
@@ -177,55 +232,10 @@ int Run(int argc, char** argv) {
   }
   if (path && path->empty()) return UsageError("the scenario's file name is empty");
 
-  // The scenario: a file, standard input, or one of the lessons by name.
-  const bool fromStdin = !path || *path == "-";
-  std::string name = fromStdin ? "<stdin>" : *path;
-  std::ifstream file;
-  if (!fromStdin) {
-    file.open(name);
-    const int openError = errno;
-    std::string lessonHint;
-    if (!file && name.find('/') == std::string::npos) {
-      const std::string folder = LessonsFolder();
-      lessonHint = " (nor a lesson in " + Printable(folder, SIZE_MAX) + ")";
-      for (const std::string& candidate : {folder + "/" + name, folder + "/" + name + ".txt"}) {
-        file.clear();
-        file.open(candidate);
-        if (file) {
-          name = candidate;
-          break;
-        }
-      }
-    }
-    if (!file) {
-      return Fail(Printable(name, SIZE_MAX) + ": cannot open: " + std::strerror(openError) +
-                  lessonHint);
-    }
-  }
-  std::istream& in = fromStdin ? std::cin : file;
-  const std::string shownName = Printable(name, SIZE_MAX);
-
   Scenario scenario;
-  ParseError error;
-  errno = 0;
-  if (!ParseScenario(in, scenario, error)) {
-    return Fail(shownName + ":" + std::to_string(error.line) + ": " + error.message);
-  }
-  if (in.bad()) {
-    const std::string reason = errno ? std::string(": ") + std::strerror(errno) : "";
-    return Fail(shownName + ": cannot read" + reason);
-  }
-  if (!ticksOption.value) {
-    if (!scenario.ticks) {
-      return Fail(shownName + ": no tick count: give --ticks N or a line \"ticks N\"");
-    }
-    ticks = *scenario.ticks;
-  }
-  if (const std::int64_t late = FirstEventAfter(scenario, ticks); late >= 0) {
-    const ScenarioEvent& event = scenario.events[static_cast<std::size_t>(late)];
-    return Fail(shownName + ":" + std::to_string(event.line) + ": tick " +
-                std::to_string(event.tick) + " lies after the last tick, " +
-                std::to_string(ticks) + ": the event would never happen");
+  std::string name;
+  if (const int status = ReadScenario(path, ticksOption.value.has_value(), scenario, ticks, name)) {
+    return status;
   }
 
   std::optional<SvgPictures> pictures;
@@ -301,6 +311,6 @@ int main(int argc, char** argv) {
   try {
     return Run(argc, argv);
   } catch (const std::bad_alloc&) {
-    return Fail("out of memory", 1);
+    return tarnwick::trace::Fail("out of memory", 1);
   }
 }

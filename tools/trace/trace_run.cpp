@@ -134,6 +134,7 @@ bool RunTrace(const Scenario& scenario, std::int64_t ticks, const TraceOutputs& 
     const TickResult result = svg && tick <= svg->atTick ? RunTick(s, panel, drawn)
                                                          : RunModelTick(s, panel, headless);
     if (summary) summary->AfterTick(tick, s);
+    if (outputs.observer) outputs.observer->AfterTick(tick, s);
     if (!csv) continue;
     CsvWriter& rows = *csv;
 

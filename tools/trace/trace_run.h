@@ -33,11 +33,20 @@ struct SvgPictures {
   std::int64_t atTick = 0;  // the pictures as they stand after this tick
 };
 
+// Sees the state after every tick of a run (the tuning tools record the
+// measured value through it).
+class TickObserver {
+ public:
+  virtual ~TickObserver() = default;
+  virtual void AfterTick(std::int64_t tick, const SimulationState& s) = 0;
+};
+
 // What a run produces; any of them may be absent.
 struct TraceOutputs {
   std::FILE* csv = nullptr;        // one row per tick
   StepSummary* summary = nullptr;  // figures per operator change
   SvgPictures* pictures = nullptr; // the window's pictures at pictures->atTick
+  TickObserver* observer = nullptr; // called after each tick
 };
 
 // The CSV header row, without the line end.

@@ -1,0 +1,67 @@
+// The step-response fits on synthetic responses of known models: exact,
+// then rounded as the model stores its level (32 bits, around 50 %), and
+// the fit of the wrong model leaves the larger residual.
+#include "tools/trace/fit.h"
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+namespace tarnwick::trace {
+namespace {
+
+struct Known {
+  bool integrating;
+  double gain, tau, theta, step;
+  int samples;
+};
+
+StepRecord Synthetic(const Known& m, bool quantised) {
+  StepRecord r;
+  r.step = m.step;
+  for (int j = 1; j <= m.samples; ++j) {
+    const double t = j * 0.25;
+    const double after = std::max(0.0, t - m.theta);
+    double y = m.integrating ? m.gain * m.step * after
+                             : m.gain * m.step * (1 - std::exp(-after / m.tau));
+    if (quantised) y = static_cast<double>(static_cast<float>(50 + y)) - 50;
+    r.change.push_back(y);
+  }
+  return r;
+}
+
+TEST(Fit, RecoversKnownModels) {
+  const Known models[] = {
+      {false, 1.5, 12, 1.3, 5, 240},
+      {false, 40, 300, 2.1, -2, 400},
+      {false, 0.8, 3, 0, 10, 120},
+      {true, 0.2, 0, 2.3, 5, 200},
+      {true, 0.05, 0, 0.6, -4, 400},
+  };
+  for (const Known& m : models) {
+    for (const bool quantised : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (m.integrating ? "integrator" : "first order") << " k "
+                                      << m.gain << " tau " << m.tau << " theta " << m.theta
+                                      << (quantised ? ", quantised" : ", exact"));
+      const StepRecord r = Synthetic(m, quantised);
+      const ModelFit fit = m.integrating ? FitIntegrator(r) : FitFirstOrder(r);
+      const double tolerance = quantised ? 1e-3 : 1e-5;
+      EXPECT_NEAR(fit.gain / m.gain, 1, tolerance);
+      if (!m.integrating) EXPECT_NEAR(fit.timeConstant / m.tau, 1, tolerance);
+      EXPECT_NEAR(fit.deadTime, m.theta, quantised ? 0.01 : 1e-4);
+      EXPECT_LT(fit.rms, quantised ? 1e-5 : 1e-7);
+    }
+  }
+}
+
+TEST(Fit, TheRightModelLeavesTheSmallerResidual) {
+  // A lag of 3 s is no ramp over 30 s; a ramp is a first-order lag only in
+  // the limit of a long time constant, which the search reaches closely.
+  const StepRecord lag = Synthetic({false, 1, 3, 0.5, 5, 120}, false);
+  EXPECT_LT(FitFirstOrder(lag).rms * 100, FitIntegrator(lag).rms);
+  const StepRecord ramp = Synthetic({true, 0.2, 0, 1, 5, 120}, false);
+  EXPECT_LE(FitIntegrator(ramp).rms, FitFirstOrder(ramp).rms);
+}
+
+}  // namespace
+}  // namespace tarnwick::trace

@@ -1,0 +1,58 @@
+// The step test and SIMC's settings on the plant itself: the level is held
+// where asked before the step, the step is what the slider gives, and the
+// suggested settings settle a set-point step of 10 % at three operating
+// points without overflowing or emptying the tank.
+#include "tools/trace/identify.h"
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+namespace tarnwick::trace {
+namespace {
+
+TEST(Identify, StepTestHoldsTheLevelThenStepsTheOutput) {
+  StepTest test;
+  ASSERT_EQ(RunStepTest(OperatingPoint{}, test), "");
+  EXPECT_NEAR(test.levelBefore, 50, 0.05);
+  // The output on the slider's grid: the held output plus 5, to 0.1 %.
+  EXPECT_NEAR(test.outputAfter, std::nearbyint((test.outputBefore + 5) * 10) / 10, 1e-5);
+  EXPECT_DOUBLE_EQ(test.record.step, test.outputAfter - test.outputBefore);
+  // The valve's two lag stages and the one-tick-old measured value: nothing
+  // moves in the first half second, then the level climbs.
+  ASSERT_GE(test.record.change.size(), 20u);
+  EXPECT_NEAR(test.record.change[0], 0, 1e-4);
+  EXPECT_NEAR(test.record.change[1], 0, 1e-4);
+  EXPECT_GT(test.record.change.back(), 5);
+}
+
+TEST(Identify, SettingsSettleAStepAtThreeOperatingPoints) {
+  const OperatingPoint points[] = {
+      {.level = 30, .outletPosition = 300},
+      {.level = 50, .outletPosition = 300},
+      {.level = 70, .outletPosition = 600},
+  };
+  for (const OperatingPoint& p : points) {
+    SCOPED_TRACE(testing::Message() << "level " << p.level << ", outlet " << p.outletPosition);
+    Identification r;
+    ASSERT_EQ(Identify(p, r), "");
+    EXPECT_GT(r.model.deadTime, 0.25);  // at least the measured value's tick
+    EXPECT_LT(r.model.deadTime, 5);
+    const StepFigures& b = r.closedLoop;
+    EXPECT_FLOAT_EQ(b.setPoint, static_cast<float>(p.level + 10));
+    EXPECT_GE(b.settlingTime, 0) << "the level never settles at the new set point";
+    EXPECT_LT(b.settlingTime, 120);
+    EXPECT_EQ(b.overflowSeconds, 0);
+    EXPECT_EQ(b.emptySeconds, 0);
+    EXPECT_LT(b.overshoot, 5);
+  }
+}
+
+TEST(Identify, ALevelThePumpCannotHoldIsRefused) {
+  StepTest test;
+  const std::string error = RunStepTest({.level = 90, .outletPosition = 1000}, test);
+  EXPECT_NE(error.find("does not settle at 90.0 %"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace tarnwick::trace

@@ -1,0 +1,160 @@
+// The tuning lab on the command line: its usage errors (one line, status 2,
+// nothing on standard output), the settings line of --simc and --identify,
+// and the outputs of --compare and --sweep with their files.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ToolRun {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string TempPath(const std::string& name) {
+  return ::testing::TempDir() + "/tarnwick_lab_" + std::to_string(getpid()) + "_" + name;
+}
+
+ToolRun RunTool(const std::string& arguments) {
+  const std::string out = TempPath("out"), err = TempPath("err");
+  const std::string command = "cd '" + std::string(TARNWICK_SOURCE_DIR) + "/lessons' && '" +
+                              TARNWICK_TRACE_BINARY + "' " + arguments + " < /dev/null > '" + out +
+                              "' 2> '" + err + "'";
+  ToolRun run;
+  const int raw = std::system(command.c_str());
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.out = ReadAll(out);
+  run.err = ReadAll(err);
+  std::remove(out.c_str());
+  std::remove(err.c_str());
+  return run;
+}
+
+TEST(TuningLab, UsageErrors) {
+  const struct {
+    const char* arguments;
+    const char* message;  // the start of the line after "tarnwick-trace: "
+  } cases[] = {
+      {"--simc 'k=1 theta=2'", "--simc: tau is missing"},
+      {"--simc 'k=1 tau=2 theta=1' --at 50", "--at needs --identify"},
+      {"--simc 'k=1 tau=2 theta=1' --identify", "--simc and --identify exclude each other"},
+      {"--identify --at 120", "--at: \"120\" is not a number from 1 to 99"},
+      {"--identify --step 0", "--step: the step must not be 0"},
+      {"--simc 'k=1 tau=2 theta=1' 3-derivative.txt", "a scenario does not go with --simc"},
+      {"--identify --svg x.svg", "--svg does not go with --identify"},
+      {"--step 5", "--step needs --identify"},
+      {"--compare 3-derivative.txt", "--compare needs two scenarios or more"},
+      {"--compare 3-derivative.txt 4-simc.txt --from 5", "--from needs --svg"},
+      {"--compare 3-derivative.txt 4-simc.txt --block 2", "--block needs --sweep"},
+      {"--compare 3-derivative.txt 4-simc.txt --svg -", "--svg - and the comparison would both"},
+      {"--compare - - ", "standard input can be read once only"},
+      {"--sweep gain=1:2:1 --sweep gain=3:4:1 3-derivative.txt", "--sweep: gain is swept twice"},
+      {"--sweep gain=1:2:1 --svg x.svg 3-derivative.txt", "--svg needs two --sweep"},
+      {"--sweep gain=1:2:1 --by iae 3-derivative.txt", "--by needs --svg"},
+      {"--sweep gain=1:2:1 --sweep integral=1:2:1 --svg x.svg --by speed 3-derivative.txt",
+       "--by: \"speed\" is not iae, settling or overshoot"},
+      {"--sweep gain=1:2:1 --summary 3-derivative.txt", "--summary does not go with --sweep"},
+      {"--sweep gain=1:2:1 --compare 3-derivative.txt", "--compare and --sweep exclude each other"},
+      {"--sweep gain=1:20:1 3-derivative.txt", "--sweep: gain: 1.0 to 20.0 leaves"},
+      {"--block 1 3-derivative.txt", "--block needs --sweep"},
+      {"--from 1 3-derivative.txt", "--from needs --compare"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const ToolRun run = RunTool(c.arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind(std::string("tarnwick-trace: ") + c.message, 0), 0u) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+  }
+}
+
+TEST(TuningLab, SettingsLine) {
+  // k 2, tau 100, theta 5: Kc = 100 / (2 x 10) = 5, tauI = min(100, 40) = 40,
+  // integral time 40 / 5 = 8.
+  const ToolRun simc = RunTool("--simc 'k=2 tau=100 theta=5'");
+  EXPECT_EQ(simc.status, 0) << simc.err;
+  EXPECT_NE(simc.out.find("\nsettings: gain 5.0, integral 8.0 s, derivative 0.0 s\n"),
+            std::string::npos)
+      << simc.out;
+  const ToolRun identify = RunTool("--identify --at 40 --step 4");
+  EXPECT_EQ(identify.status, 0) << identify.err;
+  EXPECT_NE(identify.out.find("\nsettings: gain "), std::string::npos) << identify.out;
+  EXPECT_NE(identify.out.find("output stepped to"), std::string::npos) << identify.out;
+  const ToolRun slow = RunTool("--identify --tauc 10");
+  EXPECT_NE(slow.out.find("\nSIMC, tauc 10 s: "), std::string::npos) << slow.out;
+  const ToolRun unreachable = RunTool("--identify --at 95 --step 5");
+  EXPECT_EQ(unreachable.status, 2);
+  // With a scenario: the outlet valve as the scenario leaves it (lesson 1
+  // opens it to 60 %).
+  const ToolRun based = RunTool("--identify 1-proportional.txt");
+  EXPECT_EQ(based.status, 0) << based.err;
+  EXPECT_EQ(based.out.rfind("outlet valve as 1-proportional.txt leaves it: 60.0 %\n"
+                            "step test: outlet valve 60.0 %, level held at 50.00 %", 0),
+            0u)
+      << based.out;
+}
+
+TEST(TuningLab, CompareAndSweepWriteTheirFiles) {
+  const std::string svg = TempPath("compare.svg");
+  const ToolRun compare =
+      RunTool("--compare --summary=csv 3-derivative.txt 4-simc.txt --svg '" + svg + "'");
+  EXPECT_EQ(compare.status, 0) << compare.err;
+  // One row per scenario and block after the header: 6 blocks and 3.
+  EXPECT_EQ(std::count(compare.out.begin(), compare.out.end(), '\n'), 1 + 6 + 3) << compare.out;
+  EXPECT_EQ(compare.out.find("\"3-derivative.txt\",0,"), compare.out.find('\n') + 1);
+  const std::string picture = ReadAll(svg);
+  EXPECT_NE(picture.find(">4-simc.txt</text>"), std::string::npos);
+  std::remove(svg.c_str());
+
+  // A file name with a terminal escape in it comes back with the byte shown.
+  const std::string odd = TempPath("a\x1b[31m.txt");
+  std::ofstream(odd) << ReadAll(std::string(TARNWICK_SOURCE_DIR) + "/lessons/4-simc.txt");
+  const ToolRun escaped = RunTool("--compare 3-derivative.txt '" + odd + "'");
+  EXPECT_EQ(escaped.status, 0) << escaped.err;
+  EXPECT_NE(escaped.out.find("_a\\x1B[3"), std::string::npos) << escaped.out;  // cut to fit
+  EXPECT_EQ(escaped.out.find('\x1b'), std::string::npos);
+  std::remove(odd.c_str());
+
+  const std::string map = TempPath("sweep.svg");
+  const ToolRun sweep = RunTool("--sweep gain=5:6:1 --sweep integral=4:5:1 --block 2 --svg '" +
+                                map + "' --by settling 3-derivative.txt");
+  EXPECT_EQ(sweep.status, 0) << sweep.err;
+  EXPECT_NE(sweep.err.find("note: the sweep sets its settings at tick 1; 2 events of the "
+                           "scenario that set them are dropped (lines 15, 16)"),
+            std::string::npos)
+      << sweep.err;
+  std::istringstream rows(sweep.out);
+  std::string row;
+  std::string firstCells;
+  int count = 0;
+  while (std::getline(rows, row)) {
+    if (count > 0) firstCells += row.substr(0, row.find(",2,") + 2) + ";";
+    ++count;
+  }
+  EXPECT_EQ(firstCells, "5.0,4.0,2;5.0,5.0,2;6.0,4.0,2;6.0,5.0,2;");
+  EXPECT_NE(ReadAll(map).find("settling time, s"), std::string::npos);
+  std::remove(map.c_str());
+  const ToolRun beyond = RunTool("--sweep gain=5:6:1 --block 9 3-derivative.txt");
+  EXPECT_EQ(beyond.status, 2);
+  EXPECT_NE(beyond.err.find("--block 9: the runs have 6 blocks, 0 to 5"), std::string::npos)
+      << beyond.err;
+}
+
+}  // namespace

@@ -1,0 +1,176 @@
+// Tuning sweeps: the grid text, every grid point the same run as the base
+// scenario edited by hand, grid order and the same bits on any number of
+// threads, and the block asked for.
+#include "tools/trace/sweep.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "tools/trace/trace_run.h"
+
+namespace tarnwick::trace {
+namespace {
+
+Scenario Parse(const std::string& text) {
+  std::istringstream in(text);
+  Scenario scenario;
+  ParseError error;
+  EXPECT_TRUE(ParseScenario(in, scenario, error)) << error.line << ": " << error.message;
+  return scenario;
+}
+
+// A small base: fill, AUTO at 10 s, a gain of its own at 20 s (which a
+// gain sweep must drop), a set-point step at 50 s, 150 s in all.
+constexpr const char* kBase =
+    "ticks 600\n"
+    "1 slider 0 300\n"
+    "1 slider 1 170\n"
+    "41 integral 80\n"
+    "41 auto\n"
+    "81 gain 45\n"
+    "201 slider 2 600\n";
+
+// The same run written out by hand for gain POS and integral IPOS.
+std::string ByHand(int gain, int integral) {
+  return "ticks 600\n1 gain " + std::to_string(gain) + "\n1 integral " + std::to_string(integral) +
+         "\n1 slider 0 300\n1 slider 1 170\n41 auto\n201 slider 2 600\n";
+}
+
+std::vector<std::string> LastBlockRows(const std::string& text) {
+  const Scenario scenario = Parse(text);
+  StepSummary summary(0.5);
+  RunTrace(scenario, *scenario.ticks, TraceOutputs{.summary = &summary});
+  std::vector<std::string> rows;
+  for (const StepFigures& block : summary.Blocks()) rows.push_back(BlockCsvRow(block));
+  return rows;
+}
+
+SweepPlan Plan(int block = -1) {
+  SweepPlan plan;
+  plan.base = Parse(kBase);
+  plan.ticks = 600;
+  plan.block = block;
+  SweepAxis gain, integral;
+  EXPECT_EQ(ParseSweep("gain=2:4:1", gain), "");
+  EXPECT_EQ(ParseSweep("integral=3:5:1", integral), "");
+  plan.axes = {gain, integral};
+  return plan;
+}
+
+TEST(Sweep, GridText) {
+  const struct {
+    const char* text;
+    const char* error;  // "" for none
+    int from, to, step;
+  } cases[] = {
+      {"gain=1:10:0.5", "", 10, 100, 5},
+      {"integral=0.1:50:0.1", "", 1, 500, 1},
+      {"derivative=0:10:2.5", "", 0, 100, 25},
+      {"gain=1:11:1", "gain: 1.0 to 11.0 leaves the slider's 0.0 to 10.0", 0, 0, 0},
+      {"integral=0:5:1", "integral: 0.0 to 5.0 leaves the slider's 0.1 to 50.0 s", 0, 0, 0},
+      {"gain=1:2:0.05", "gain: \"1:2:0.05\" is not FROM:TO:STEP", 0, 0, 0},
+      {"gain=2:1:1", "gain: FROM lies above TO", 0, 0, 0},
+      {"gain=1:2:0", "gain: STEP must be above 0", 0, 0, 0},
+      {"gain=1:2", "gain: \"1:2\" is not FROM:TO:STEP", 0, 0, 0},
+      {"speed=1:2:1", "\"speed=1:2:1\" is not NAME=FROM:TO:STEP", 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SweepAxis axis;
+    const std::string error = ParseSweep(c.text, axis);
+    if (*c.error) {
+      EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.text << ": " << error;
+      continue;
+    }
+    EXPECT_EQ(error, "") << c.text;
+    EXPECT_EQ(axis.from, c.from) << c.text;
+    EXPECT_EQ(axis.to, c.to) << c.text;
+    EXPECT_EQ(axis.step, c.step) << c.text;
+  }
+}
+
+TEST(Sweep, EveryPointIsTheBaseWithItsSettingsInGridOrderOnAnyThreads) {
+  const SweepPlan plan = Plan();
+  const std::vector<SweepPoint> one = RunSweep(plan, 1);
+  const std::vector<SweepPoint> three = RunSweep(plan, 3);
+  ASSERT_EQ(one.size(), 9u);
+  ASSERT_EQ(three.size(), 9u);
+  std::size_t i = 0;
+  for (const int gain : {20, 30, 40}) {
+    for (const int integral : {30, 40, 50}) {
+      SCOPED_TRACE(testing::Message() << "gain " << gain << ", integral " << integral);
+      const std::vector<std::string> rows = LastBlockRows(ByHand(gain, integral));
+      for (const auto* points : {&one, &three}) {
+        const SweepPoint& p = (*points)[i];
+        EXPECT_EQ(p.position[0], gain);
+        EXPECT_EQ(p.position[1], integral);
+        ASSERT_TRUE(p.found);
+        EXPECT_EQ(p.blocks, static_cast<std::int64_t>(rows.size()));
+        EXPECT_EQ(BlockCsvRow(p.figures), rows.back());
+      }
+      ++i;
+    }
+  }
+  const std::vector<ScenarioEvent> dropped = DroppedEvents(plan);
+  ASSERT_EQ(dropped.size(), 2u);
+  EXPECT_EQ(dropped[0].line, 4);  // 41 integral 80
+  EXPECT_EQ(dropped[1].line, 6);  // 81 gain 45
+}
+
+// The command line's path: this thread only reports progress while the
+// workers run; the counts it sees only grow, and the results are the same.
+TEST(Sweep, ProgressWhileTheWorkersRun) {
+  const SweepPlan plan = Plan();
+  const std::vector<SweepPoint> quiet = RunSweep(plan, 1);
+  for (const unsigned threads : {1u, 2u}) {
+    std::vector<std::size_t> seen;
+    const std::vector<SweepPoint> reported =
+        RunSweep(plan, threads, [&](std::size_t done, std::size_t total) {
+          EXPECT_EQ(total, 9u);
+          seen.push_back(done);
+        });
+    ASSERT_EQ(reported.size(), quiet.size());
+    for (std::size_t i = 0; i < quiet.size(); ++i) {
+      EXPECT_EQ(BlockCsvRow(reported[i].figures), BlockCsvRow(quiet[i].figures)) << i;
+    }
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    if (!seen.empty()) EXPECT_EQ(seen.back(), 9u);
+  }
+}
+
+TEST(Sweep, TheBlockAskedFor) {
+  const std::vector<std::string> rows = LastBlockRows(ByHand(20, 30));
+  ASSERT_EQ(rows.size(), 3u);  // start, AUTO, set point
+  for (int block = 0; block < 3; ++block) {
+    const std::vector<SweepPoint> points = RunSweep(Plan(block), 2);
+    ASSERT_TRUE(points[0].found);
+    EXPECT_EQ(BlockCsvRow(points[0].figures), rows[static_cast<std::size_t>(block)]) << block;
+  }
+  EXPECT_FALSE(RunSweep(Plan(3), 2)[0].found);
+}
+
+TEST(Sweep, CsvAndHeatMap) {
+  const SweepPlan plan = Plan();
+  const std::vector<SweepPoint> points = RunSweep(plan, 2);
+  const std::string csv = SweepCsv(plan, points);
+  std::istringstream lines(csv);
+  std::string line;
+  std::getline(lines, line);
+  EXPECT_EQ(line, "sweep_gain,sweep_integral_s,block," + SummaryCsvHeader());
+  std::getline(lines, line);
+  EXPECT_EQ(line, "2.0,3.0,2," + BlockCsvRow(points[0].figures));
+  const std::string svg = SweepHeatMap(plan, points, SweepMeasure::Iae, "title");
+  // The best run by IAE is named in the legend.
+  std::size_t best = 0;
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    if (points[i].figures.iae < points[best].figures.iae) best = i;
+  }
+  char name[64];
+  std::snprintf(name, sizeof name, "best: gain %.1f, integral %.1f", points[best].position[0] / 10.0,
+                points[best].position[1] / 10.0);
+  EXPECT_NE(svg.find(name), std::string::npos) << name;
+}
+
+}  // namespace
+}  // namespace tarnwick::trace

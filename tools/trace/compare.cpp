@@ -1,0 +1,235 @@
+// Runs compared: figures in columns or rows, levels overlaid.
+#include "tools/trace/compare.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "tools/trace/lab_svg.h"
+#include "tools/trace/svg_canvas.h"
+
+namespace tarnwick::trace {
+namespace {
+
+constexpr double kTick = 0.25;
+
+std::string Fixed(double value, int decimals, const char* unit = "") {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f%s", decimals, value, unit);
+  return text;
+}
+
+std::string Time(double seconds) { return seconds < 0 ? "never" : Fixed(seconds, 2, " s"); }
+
+// The figures a comparison shows, in order: a label and the text of one
+// block's value.
+struct Row {
+  const char* label;
+  std::string (*text)(const StepFigures&);
+};
+
+const Row kRows[] = {
+    {"change", [](const StepFigures& b) { return b.change; }},
+    {"at", [](const StepFigures& b) { return Fixed(b.StartSeconds(), 2, " s"); }},
+    {"controller",
+     [](const StepFigures& b) {
+       return std::string(b.autoMode ? "AUTO " : "MANUAL ") + Fixed(b.gain, 1) + "/" +
+              (b.integralTime >= 10000 ? std::string("Off") : Fixed(b.integralTime, 1)) + "/" +
+              Fixed(b.derivativeTime, 1);
+     }},
+    {"level before", [](const StepFigures& b) { return Fixed(b.levelBefore, 2, " %"); }},
+    {"level at end", [](const StepFigures& b) { return Fixed(b.levelAtEnd, 2, " %"); }},
+    {"set point", [](const StepFigures& b) { return Fixed(b.setPoint, 1, " %"); }},
+    {"rise time",
+     [](const StepFigures& b) { return b.setPointStep ? Time(b.riseTime) : std::string("-"); }},
+    {"peak",
+     [](const StepFigures& b) {
+       return b.setPointStep ? Fixed(b.peak, 2, " % at ") + Fixed(b.peakTime, 2, " s")
+                             : std::string("-");
+     }},
+    {"overshoot",
+     [](const StepFigures& b) {
+       return b.setPointStep ? Fixed(b.overshootPercent, 1, " % of step") : std::string("-");
+     }},
+    {"largest deviation",
+     [](const StepFigures& b) {
+       return Fixed(b.deviation, 2, " at ") + Fixed(b.deviationTime, 2, " s");
+     }},
+    {"settling time", [](const StepFigures& b) { return Time(b.settlingTime); }},
+    {"IAE", [](const StepFigures& b) { return Fixed(b.iae, 1, " % s"); }},
+    {"output",
+     [](const StepFigures& b) {
+       return Fixed(b.outputLow, 2, " .. ") + Fixed(b.outputHigh, 2, " %");
+     }},
+    {"tank empty", [](const StepFigures& b) { return Fixed(b.emptySeconds, 2, " s"); }},
+    {"overflowing", [](const StepFigures& b) { return Fixed(b.overflowSeconds, 2, " s"); }},
+};
+
+// Text in a column of `width`, cut with "..." to leave at least one space.
+std::string Cell(std::string text, std::size_t width) {
+  if (text.size() >= width) text = text.substr(0, width - 4) + "...";
+  return text + std::string(width - text.size(), ' ');
+}
+
+// Distinct colours for the runs, none of them the set point's orange or the
+// grid's yellow.
+constexpr Colour kRunColours[] = {Rgb(0, 0, 192),   Rgb(0, 160, 0),   Rgb(192, 0, 192),
+                                  Rgb(0, 128, 128), Rgb(128, 64, 0),  Rgb(0, 0, 0),
+                                  Rgb(192, 0, 0),   Rgb(96, 96, 96)};
+constexpr Colour kSetPointColour = Rgb(255, 128, 0);  // the trend's set-point pen
+constexpr Colour kGridColour = Rgb(255, 255, 0);      // the trend's grid
+
+}  // namespace
+
+LevelTrace::LevelTrace(std::int64_t from, std::int64_t to, int columns)
+    : from_(from), to_(to), columns_(static_cast<std::size_t>(columns)) {}
+
+double LevelTrace::X(std::int64_t tick) const {
+  const double span = static_cast<double>(std::max<std::int64_t>(1, to_ - from_));
+  return static_cast<double>(tick - from_) / span * static_cast<double>(columns_.size());
+}
+
+void LevelTrace::AfterTick(std::int64_t tick, const SimulationState& s) {
+  if (tick < from_ || tick > to_) return;
+  const auto index = std::min(columns_.size() - 1, static_cast<std::size_t>(X(tick)));
+  Column& c = columns_[index];
+  if (!c.used) {
+    c = {true, s.TankLevel, s.TankLevel, s.TankLevel, s.TankLevel, s.SetPoint, s.SetPoint};
+    return;
+  }
+  c.last = s.TankLevel;
+  c.low = std::min(c.low, s.TankLevel);
+  c.high = std::max(c.high, s.TankLevel);
+  c.setPointLast = s.SetPoint;
+}
+
+std::string CompareText(const std::vector<CompareRun>& runs) {
+  constexpr std::size_t kLabel = 20, kColumn = 30;
+  std::size_t blocks = 0;
+  for (const CompareRun& run : runs) blocks = std::max(blocks, run.blocks.size());
+  std::string text = Cell("", kLabel);
+  for (const CompareRun& run : runs) text += Cell(run.name.substr(run.name.rfind('/') + 1), kColumn);
+  text += "\n";
+  for (std::size_t i = 0; i < blocks; ++i) {
+    text += "block " + std::to_string(i) + (i == 0 ? " (start)" : "") + "\n";
+    for (const Row& row : kRows) {
+      std::string line = Cell(std::string("  ") + row.label, kLabel);
+      for (const CompareRun& run : runs) {
+        line += Cell(i < run.blocks.size() ? row.text(run.blocks[i]) : std::string(), kColumn);
+      }
+      while (!line.empty() && line.back() == ' ') line.pop_back();
+      text += line + "\n";
+    }
+  }
+  return text;
+}
+
+std::string CompareCsv(const std::vector<CompareRun>& runs) {
+  std::string text = "scenario,block," + SummaryCsvHeader() + "\n";
+  for (const CompareRun& run : runs) {
+    std::string name = "\"";
+    for (const char c : run.name) {
+      if (c == '"') name += '"';
+      name += c;
+    }
+    name += '"';
+    for (std::size_t i = 0; i < run.blocks.size(); ++i) {
+      text += name + "," + std::to_string(i) + "," + BlockCsvRow(run.blocks[i]) + "\n";
+    }
+  }
+  return text;
+}
+
+std::string CompareSvg(const std::vector<CompareRun>& runs, const std::vector<LevelTrace>& traces,
+                       std::int64_t from, std::int64_t to) {
+  constexpr double kWidth = kCompareColumns, kHeight = kCompareHeight;
+  SvgCanvas plot(kWidth, kHeight, Rgb(255, 255, 255));
+  auto row = [](double level) { return static_cast<float>(kHeight - level / 100 * kHeight); };
+  // The trend's grid: a line every 20 % of level, and one every 50 pixels
+  // across.
+  plot.SetLineWidth(1);
+  for (int step = 0; step <= 5; ++step) {
+    const float y = static_cast<float>(kHeight * step / 5.0);
+    plot.DrawLine(static_cast<float>(kWidth), y, 0, y, kGridColour);
+  }
+  // Across, a line at every whole multiple of a round time step, about
+  // every 50 to 120 pixels as on the trend.
+  const double fromSeconds = static_cast<double>(from) * kTick;  // the sample after tick `from`
+  const double toSeconds = static_cast<double>(to) * kTick;
+  const double span = std::max(kTick, toSeconds - fromSeconds);
+  double gridStep = 0;
+  for (const double step : {0.25, 0.5, 1.0, 2.0, 5.0, 10.0, 20.0, 30.0, 60.0, 120.0, 300.0, 600.0,
+                            1200.0, 1800.0, 3600.0, 7200.0, 14400.0, 36000.0, 86400.0}) {
+    gridStep = step;
+    if (span / step <= 12) break;
+  }
+  std::vector<double> gridTimes;
+  for (double t = std::ceil(fromSeconds / gridStep) * gridStep; t <= toSeconds; t += gridStep) {
+    gridTimes.push_back(t);
+  }
+  auto timeX = [&](double t) { return (t - fromSeconds) / span * kWidth; };
+  for (const double t : gridTimes) {
+    const auto x = static_cast<float>(timeX(t));
+    plot.DrawLine(x, 0, x, static_cast<float>(kHeight), kGridColour);
+  }
+  // Each run: the set point (thin, the trend's orange), then the level.
+  for (std::size_t r = 0; r < traces.size(); ++r) {
+    const Colour colour = kRunColours[r % std::size(kRunColours)];
+    for (const bool setPoint : {true, false}) {
+      plot.SetLineWidth(setPoint ? 1 : 2);
+      const auto& columns = traces[r].Columns();
+      bool havePrevious = false;
+      float previous = 0, previousX = 0;
+      for (std::size_t c = 0; c < columns.size(); ++c) {
+        const LevelTrace::Column& column = columns[c];
+        if (!column.used) continue;
+        const float x = static_cast<float>(c) + 0.5f;
+        const float first = setPoint ? column.setPointFirst : column.first;
+        const float last = setPoint ? column.setPointLast : column.last;
+        const Colour pen = setPoint ? kSetPointColour : colour;
+        // Joined to the previous column that has a sample: the next one,
+        // or further right when the run has fewer ticks than the picture
+        // has columns.
+        if (havePrevious) plot.DrawLine(previousX, row(previous), x, row(first), pen);
+        if (!setPoint && column.high > column.low) {
+          plot.DrawLine(x, row(column.low), x, row(column.high), pen);
+        } else if (setPoint && first != last) {
+          plot.DrawLine(x, row(first), x, row(last), pen);
+        }
+        previous = last;
+        previousX = x;
+        havePrevious = true;
+      }
+    }
+  }
+
+  constexpr double kLeft = 48, kTop = 34, kLegendRow = 16;
+  const double legendTop = kTop + kHeight + 40;
+  const double height = legendTop + kLegendRow * static_cast<double>(runs.size() + 1) + 8;
+  SvgFigure figure(kLeft + kWidth + 16, height);
+  figure.Text(kLeft, 20,
+              "Tank level of " + std::to_string(runs.size()) + " runs, " +
+                  Fixed(fromSeconds, 2, " s") + " to " + Fixed(toSeconds, 2, " s"),
+              13);
+  figure.Picture(plot, "levels", kLeft, kTop);
+  for (int step = 0; step <= 5; ++step) {
+    figure.Text(kLeft - 6, kTop + kHeight - kHeight * step / 5.0 + 4,
+                std::to_string(step * 20) + " %", 10, "end");
+  }
+  for (const double t : gridTimes) {
+    figure.Text(kLeft + timeX(t), kTop + kHeight + 14,
+                Fixed(t, gridStep < 1 ? 2 : 0, " s"), 10, "middle");
+  }
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    const double y = legendTop + kLegendRow * static_cast<double>(r);
+    figure.Rect(kLeft, y - 9, 18, 4, kRunColours[r % std::size(kRunColours)],
+                kRunColours[r % std::size(kRunColours)]);
+    figure.Text(kLeft + 24, y - 4, runs[r].name.substr(runs[r].name.rfind('/') + 1), 11);
+  }
+  const double y = legendTop + kLegendRow * static_cast<double>(runs.size());
+  figure.Rect(kLeft, y - 8, 18, 1, kSetPointColour, kSetPointColour);
+  figure.Text(kLeft + 24, y - 4, "set point", 11);
+  return figure.Document();
+}
+
+}  // namespace tarnwick::trace

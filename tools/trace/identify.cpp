@@ -1,0 +1,182 @@
+// Step test, fits and SIMC settings on the plant itself.
+#include "tools/trace/identify.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "tools/trace/trace_run.h"
+
+namespace tarnwick::trace {
+namespace {
+
+constexpr double kTick = 0.25;             // s
+constexpr std::int64_t kWarmUpTicks = 4800;  // 1200 s in AUTO to reach the level
+constexpr std::int64_t kHoldTicks = 40;      // 10 s in MANUAL before the step
+constexpr std::int64_t kRecordTicks = 2400;  // at most 600 s of response
+constexpr std::int64_t kClosedLoopTicks = 2400;  // 600 s after the set-point step
+constexpr double kMargin = 5;  // % from the top and the bottom where the record stops
+
+std::int16_t LevelPosition(double level) {
+  return static_cast<std::int16_t>(std::nearbyint(level * 10));
+}
+
+// The warm-up: outlet, set point, the firm tuning and AUTO at tick 1.
+Scenario WarmUp(const OperatingPoint& p) {
+  Scenario s;
+  auto add = [&](std::int64_t tick, EventKind kind, std::int16_t index, std::int16_t position) {
+    s.events.push_back({.tick = tick, .kind = kind, .index = index, .position = position});
+  };
+  add(1, EventKind::Slider, 0, p.outletPosition);
+  add(1, EventKind::Slider, 2, LevelPosition(p.level));
+  add(1, EventKind::Gain, 0, 60);
+  add(1, EventKind::Integral, 0, 50);
+  add(1, EventKind::Auto, 0, 0);
+  return s;
+}
+
+// Keeps what the step test needs from each tick.
+class Recorder : public TickObserver {
+ public:
+  void AfterTick(std::int64_t tick, const SimulationState& s) override {
+    if (tick == holdEnd) demandBefore = s.ValveDemand;
+    if (tick > kWarmUpTicks && tick <= holdEnd) {
+      worstHold = std::max(worstHold, std::fabs(static_cast<double>(s.MeasuredValue) - level));
+    }
+    if (tick == holdEnd) levelBefore = s.MeasuredValue;
+    if (stepTick > 0 && tick == stepTick) demandAfter = s.ValveDemand;
+    if (stepTick > 0 && tick >= stepTick && !stopped) {
+      const double pv = s.MeasuredValue;
+      if (pv > 100 - kMargin || pv < kMargin) {
+        stopped = true;
+      } else {
+        change.push_back(pv - levelBefore);
+      }
+    }
+  }
+  double level = 0;
+  std::int64_t holdEnd = 0, stepTick = 0;
+  double demandBefore = 0, demandAfter = 0, levelBefore = 0, worstHold = 0;
+  bool stopped = false;
+  std::vector<double> change;
+};
+
+std::string Percent(double value, const char* format = "%.2f") {
+  char text[32];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+}  // namespace
+
+std::string RunStepTest(const OperatingPoint& p, StepTest& test) {
+  const std::int64_t holdEnd = kWarmUpTicks + kHoldTicks;
+  Scenario scenario = WarmUp(p);
+  scenario.events.push_back({.tick = kWarmUpTicks + 1, .kind = EventKind::Manual});
+  Recorder hold;
+  hold.level = LevelPosition(p.level) / 10.0;
+  hold.holdEnd = holdEnd;
+  RunTrace(scenario, holdEnd, TraceOutputs{.observer = &hold});
+  if (hold.worstHold > 0.05) {
+    return "the level does not settle at " + Percent(hold.level, "%.1f") +
+           " % with the outlet valve at " + Percent(p.outletPosition / 10.0, "%.1f") +
+           " % (the pump cannot hold it there)";
+  }
+  const double target = std::nearbyint((hold.demandBefore + p.step) * 10);
+  if (target < 0 || target > 1000) {
+    return "the output " + Percent(hold.demandBefore) + " % stepped by " + Short(p.step) +
+           " % leaves the slider's 0..100 %: try a step the other way (--step)";
+  }
+  const auto targetPosition = static_cast<std::int16_t>(target);
+  if (targetPosition == LevelPosition(hold.demandBefore)) {
+    return "a step of " + Short(p.step) + " % does not move the output slider";
+  }
+  test.stepTick = holdEnd + 1;
+  scenario.events.push_back(
+      {.tick = test.stepTick, .kind = EventKind::Slider, .index = 1, .position = targetPosition});
+  Recorder run = hold;
+  run.stepTick = test.stepTick;
+  run.worstHold = 0;
+  run.change.clear();
+  RunTrace(scenario, test.stepTick + kRecordTicks - 1, TraceOutputs{.observer = &run});
+  test.outputBefore = run.demandBefore;
+  test.outputAfter = run.demandAfter;
+  test.levelBefore = run.levelBefore;
+  test.record.sampleTime = kTick;
+  test.record.step = run.demandAfter - run.demandBefore;
+  test.record.change = run.change;
+  if (test.record.change.size() < 20) {
+    return "the level reaches " + std::string(p.step > 0 ? "the top" : "the bottom") +
+           " within " + Percent(static_cast<double>(test.record.change.size()) * kTick) +
+           " s of the step: take a smaller step or one the other way (--step)";
+  }
+  return {};
+}
+
+StepFigures ClosedLoopStep(const OperatingPoint& p, int gainPosition, int integralPosition,
+                         int derivativePosition, double step) {
+  Scenario scenario = WarmUp(p);
+  const std::int64_t at = kWarmUpTicks + 1;
+  const auto position = [](int value) { return static_cast<std::int16_t>(value); };
+  scenario.events.push_back({.tick = at, .kind = EventKind::Gain, .position = position(gainPosition)});
+  scenario.events.push_back(
+      {.tick = at, .kind = EventKind::Integral, .position = position(integralPosition)});
+  scenario.events.push_back(
+      {.tick = at, .kind = EventKind::Derivative, .position = position(derivativePosition)});
+  scenario.events.push_back({.tick = at, .kind = EventKind::Slider, .index = 2,
+                             .position = static_cast<std::int16_t>(
+                                 LevelPosition(p.level) + LevelPosition(step))});
+  StepSummary summary(0.5);
+  RunTrace(scenario, at + kClosedLoopTicks - 1, TraceOutputs{.summary = &summary});
+  return summary.Blocks().back();
+}
+
+std::string Identify(const OperatingPoint& p, Identification& r) {
+  if (std::string error = RunStepTest(p, r.test); !error.empty()) return error;
+  r.firstOrder = FitFirstOrder(r.test.record);
+  r.integrator = FitIntegrator(r.test.record);
+  r.integratorBetter = r.integrator.rms <= r.firstOrder.rms;
+  const ModelFit& best = r.integratorBetter ? r.integrator : r.firstOrder;
+  r.model = ProcessModel{.integrating = r.integratorBetter,
+                         .gain = best.gain,
+                         .timeConstant = best.timeConstant,
+                         .deadTime = best.deadTime,
+                         .closedLoopTime = p.tauc};
+  if (std::string error = CheckModel(r.model); !error.empty()) {
+    return "the fitted model cannot be tuned: " + error;
+  }
+  r.settings = ToController(Simc(r.model));
+  r.closedLoopStep = LevelPosition(p.level) + 100 <= 1000 ? 10 : -10;
+  r.closedLoop = ClosedLoopStep(p, r.settings.gainPosition, r.settings.integralPosition,
+                                r.settings.derivativePosition, r.closedLoopStep);
+  return {};
+}
+
+std::string IdentifyReport(const OperatingPoint& p, const Identification& r) {
+  const StepTest& t = r.test;
+  std::string text;
+  text += "step test: outlet valve " + Percent(p.outletPosition / 10.0, "%.1f") +
+          " %, level held at " + Percent(t.levelBefore) + " % by an output of " +
+          Percent(t.outputBefore) + " % in MANUAL; output stepped to " +
+          Percent(t.outputAfter) + " % (" + Percent(t.record.step, "%+.2f") + ") at " +
+          Percent(static_cast<double>(t.stepTick - 1) * kTick) + " s; measured value recorded for " +
+          Percent(static_cast<double>(t.record.change.size()) * kTick) + " s\n";
+  const ModelFit& f = r.firstOrder;
+  const ModelFit& i = r.integrator;
+  text += "first-order lag with dead time: K " + Short(f.gain) + " %/%, tau " +
+          Short(f.timeConstant) + " s, theta " + Short(f.deadTime) + " s; residual " +
+          Short(f.rms) + " % rms\n";
+  text += "integrator with dead time:      Ki " + Short(i.gain) + " %/s per %, theta " +
+          Short(i.deadTime) + " s; residual " + Short(i.rms) + " % rms\n";
+  text += std::string("better fit: ") +
+          (r.integratorBetter ? "integrator with dead time" : "first-order lag with dead time") +
+          "\n";
+  text += SimcReport(r.model);
+  const StepFigures& b = r.closedLoop;
+  text += "closed-loop set-point step " + Percent(r.closedLoopStep, "%+.0f") +
+          " % with these settings, from " + Percent(LevelPosition(p.level) / 10.0, "%.1f") +
+          " % to " + Percent(b.setPoint, "%.1f") + " %:\n";
+  text += BlockText(b);
+  return text;
+}
+
+}  // namespace tarnwick::trace

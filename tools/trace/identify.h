@@ -1,0 +1,61 @@
+// An open-loop step test on the plant, the two model fits, SIMC's settings
+// for the better fit, and a closed-loop set-point step with them.
+//
+// The test: outlet valve set, the controller in AUTO with a firm tuning
+// (gain 6, integral 5 s) brings the level to the operating point over
+// 1200 s; then MANUAL, which keeps the output where AUTO left it, so the
+// level stays put; 10 s later the manual-output slider steps the output.
+// The measured value (what the controller sees, one tick behind the tank)
+// is recorded from the step until it comes within 5 % of the top or the
+// bottom of the tank, or for 600 s.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "tools/trace/fit.h"
+#include "tools/trace/simc.h"
+#include "tools/trace/step_summary.h"
+
+namespace tarnwick::trace {
+
+struct OperatingPoint {
+  double level = 50;               // % (on the set point slider's 0.1 grid)
+  std::int16_t outletPosition = 300;  // outlet valve slider, 0..1000
+  double step = 5;                 // output step, %
+  double tauc = -1;                // SIMC's tauc, s; negative: the dead time
+};
+
+struct StepTest {
+  double outputBefore = 0;  // % held before the step
+  double outputAfter = 0;   // % after it, on the slider's grid
+  std::int64_t stepTick = 0;  // the step applied before this tick
+  StepRecord record;        // measured value minus the level before the step
+  double levelBefore = 0;
+};
+
+struct Identification {
+  StepTest test;
+  ModelFit firstOrder, integrator;
+  bool integratorBetter = false;
+  ProcessModel model;          // the better fit, with tauc
+  ControllerSettings settings;  // SIMC's, on the sliders
+  StepFigures closedLoop;         // the set-point step with those settings
+  double closedLoopStep = 10;   // +10, or -10 near the top
+};
+
+// Runs the step test. Returns an empty string or why it could not be done.
+std::string RunStepTest(const OperatingPoint& point, StepTest& test);
+
+// The whole identification. Returns an empty string or the error.
+std::string Identify(const OperatingPoint& point, Identification& result);
+
+// A set-point step of `step` % from the operating point with the given
+// slider positions (gain, integral, derivative), as the last block of a run
+// whose level was brought there as in the step test.
+StepFigures ClosedLoopStep(const OperatingPoint& point, int gainPosition, int integralPosition,
+                         int derivativePosition, double step);
+
+std::string IdentifyReport(const OperatingPoint& point, const Identification& result);
+
+}  // namespace tarnwick::trace

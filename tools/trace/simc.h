@@ -1,0 +1,81 @@
+// Tuning rules from a process model: Skogestad's SIMC rules (2003) for a
+// first-order lag with dead time (optionally a second lag) and for an
+// integrator with dead time, and their conversion to this controller.
+//
+// SIMC writes the controller in series form, acting on the error e:
+//   u = Kc (1 + 1 / (tauI s)) (1 + tauD s) e
+// This controller is parallel and only the P term carries the gain:
+//   u = Gain e + (1 / IntegralTime) integral(e dt) - DerivativeTime dPV/dt
+// Multiplying out the series form,
+//   Kc (1 + tauD / tauI) e + (Kc / tauI) integral(e dt) + Kc tauD de/dt,
+// so Gain = Kc (1 + tauD / tauI), IntegralTime = tauI / Kc and
+// DerivativeTime = Kc tauD. With a constant set point de/dt = -dPV/dt, so
+// the D term is the same; on a set-point step this controller gives no
+// derivative kick where SIMC's would.
+//
+// Units: levels and outputs in %, so a first-order gain k is % of level per
+// % of output and an integrator's gain is % of level per second per % of
+// output (1/s); times in seconds.
+#pragma once
+
+#include <string>
+
+namespace tarnwick::trace {
+
+struct ProcessModel {
+  bool integrating = false;
+  double gain = 0;        // k: %/% (first order) or 1/s (integrating)
+  double timeConstant = 0;   // tau, first order only, s
+  double secondLag = 0;      // tau2, 0 for none, s
+  double deadTime = 0;       // theta, s
+  double closedLoopTime = -1;  // tauc, s; negative: the dead time
+};
+
+// SIMC's settings, in its own series form.
+struct SimcSettings {
+  double tauc = 0;  // the closed-loop time constant used
+  double kc = 0;    // %/%
+  double tauI = 0;  // s
+  double tauD = 0;  // s
+};
+
+// This controller's settings, exact and on the sliders' grid.
+struct ControllerSettings {
+  double gain = 0, integralTime = 0, derivativeTime = 0;  // exact conversion
+  int gainPosition = 0, integralPosition = 0, derivativePosition = 0;  // slider positions
+  std::string clamped;  // which settings lay beyond a slider's range, or empty
+};
+
+// SIMC rules, tauc defaulting to the dead time:
+//   first order:  Kc = tau / (k (tauc + theta)), tauI = min(tau, 4 (tauc + theta)),
+//                 tauD = tau2
+//   integrating:  Kc = 1 / (k (tauc + theta)),   tauI = 4 (tauc + theta)
+// The model must be valid (see CheckModel).
+SimcSettings Simc(const ProcessModel& model);
+
+// An empty string, or what is wrong with a model: the rules need a gain
+// above 0, a time constant above 0, times of 0 or more and tauc + theta
+// above 0.
+std::string CheckModel(const ProcessModel& model);
+
+// SIMC's series form in this controller's form, then rounded to the
+// sliders' 0.1 steps (half to even) within their ranges: gain 0..10,
+// integral 0.1..49.9 s, derivative 0..10 s.
+ControllerSettings ToController(const SimcSettings& simc);
+
+// "settings: gain G, integral I s, derivative D s", one decimal each.
+std::string SettingsLine(const ControllerSettings& settings);
+
+// Parses "k=K tau=T theta=D [tau2=T2] [tauc=C]" or
+// "integrating k=K theta=D [tauc=C]". Returns an empty string or the error.
+std::string ParseModel(const std::string& text, ProcessModel& model);
+
+// The model, SIMC's settings, this controller's and the settings line, as
+// the tool prints them.
+std::string SimcReport(const ProcessModel& model);
+
+// A number in the shortest form that keeps 4 significant digits ("0.2",
+// "12.35", "1.235E+04"), for the reports.
+std::string Short(double value);
+
+}  // namespace tarnwick::trace

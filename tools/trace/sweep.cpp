@@ -1,0 +1,384 @@
+// Tuning sweeps: the grid, the runs on every core, the CSV and the heat map.
+#include "tools/trace/sweep.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <thread>
+
+#include "base/sliders.h"
+#include "tools/trace/lab_svg.h"
+#include "tools/trace/trace_run.h"
+
+namespace tarnwick::trace {
+namespace {
+
+std::string Tenths(int position) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", position / 10.0);
+  return text;
+}
+
+// A value in the slider's unit as a whole number of tenths, or false.
+bool ParseTenths(const std::string& text, int& position) {
+  double value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() ||
+      !std::isfinite(value) || std::fabs(value) > 1e6) {
+    return false;
+  }
+  const double tenths = std::nearbyint(value * 10);
+  if (std::fabs(value * 10 - tenths) > 1e-6) return false;
+  position = static_cast<int>(tenths);
+  return true;
+}
+
+}  // namespace
+
+std::vector<int> SweepAxis::Positions() const {
+  std::vector<int> positions;
+  for (int p = from; p <= to; p += step) positions.push_back(p);
+  return positions;
+}
+
+std::string SweepAxis::Unit() const { return kind == EventKind::Gain ? "" : " s"; }
+
+std::string ParseSweep(const std::string& text, SweepAxis& axis) {
+  const std::size_t equals = text.find('=');
+  const std::string name = text.substr(0, equals);
+  struct Known {
+    const char* name;
+    EventKind kind;
+    int low, high;
+  };
+  constexpr Known kKnown[] = {
+      {"gain", EventKind::Gain, kGainSlider.low, kGainSlider.high},
+      {"integral", EventKind::Integral, 1, kIntegralSlider.high},
+      {"derivative", EventKind::Derivative, kDerivativeSlider.low, kDerivativeSlider.high},
+  };
+  const Known* known = nullptr;
+  for (const Known& k : kKnown) {
+    if (name == k.name) known = &k;
+  }
+  if (!known || equals == std::string::npos) {
+    std::string message = "\"";
+    message += Printable(text);
+    message += "\" is not NAME=FROM:TO:STEP with NAME gain, integral or derivative";
+    return message;
+  }
+  const std::string range = text.substr(equals + 1);
+  const std::size_t colon1 = range.find(':');
+  const std::size_t colon2 = colon1 == std::string::npos ? colon1 : range.find(':', colon1 + 1);
+  int values[3];
+  const std::string parts[3] = {
+      range.substr(0, colon1),
+      colon1 == std::string::npos ? "" : range.substr(colon1 + 1, colon2 - colon1 - 1),
+      colon2 == std::string::npos ? "" : range.substr(colon2 + 1)};
+  for (int i = 0; i < 3; ++i) {
+    if (!ParseTenths(parts[i], values[i])) {
+      return name + ": \"" + Printable(range) +
+             "\" is not FROM:TO:STEP, three numbers on the slider's 0.1 steps";
+    }
+  }
+  axis = SweepAxis{known->kind, name, values[0], values[1], values[2]};
+  const std::string unit = axis.Unit();
+  if (axis.from < known->low || axis.to > known->high) {
+    return name + ": " + Tenths(axis.from) + " to " + Tenths(axis.to) + " leaves the slider's " +
+           Tenths(known->low) + " to " + Tenths(known->high) + unit;
+  }
+  if (axis.from > axis.to) return name + ": FROM lies above TO";
+  if (axis.step <= 0) return name + ": STEP must be above 0";
+  return {};
+}
+
+std::vector<ScenarioEvent> DroppedEvents(const SweepPlan& plan) {
+  std::vector<ScenarioEvent> dropped;
+  for (const ScenarioEvent& event : plan.base.events) {
+    for (const SweepAxis& axis : plan.axes) {
+      if (event.kind == axis.kind) dropped.push_back(event);
+    }
+  }
+  return dropped;
+}
+
+Scenario PointScenario(const SweepPlan& plan, const int* positions) {
+  Scenario scenario;
+  scenario.ticks = plan.ticks;
+  for (std::size_t i = 0; i < plan.axes.size(); ++i) {
+    scenario.events.push_back({.tick = 1,
+                               .kind = plan.axes[i].kind,
+                               .position = static_cast<std::int16_t>(positions[i])});
+  }
+  for (const ScenarioEvent& event : plan.base.events) {
+    const bool swept = std::any_of(plan.axes.begin(), plan.axes.end(),
+                                   [&](const SweepAxis& axis) { return axis.kind == event.kind; });
+    if (!swept) scenario.events.push_back(event);
+  }
+  return scenario;
+}
+
+namespace {
+
+// One run: streams the blocks and keeps only the one asked for.
+SweepPoint RunPoint(const SweepPlan& plan, const int* positions) {
+  SweepPoint point;
+  for (std::size_t i = 0; i < plan.axes.size(); ++i) point.position[i] = positions[i];
+  const Scenario scenario = PointScenario(plan, positions);
+  StepSummary summary(plan.band, [&](const StepFigures& block) {
+    if (plan.block < 0 || point.blocks == plan.block) {
+      point.figures = block;
+      point.found = true;
+    }
+    ++point.blocks;
+  });
+  RunTrace(scenario, plan.ticks, TraceOutputs{.summary = &summary});
+  return point;
+}
+
+}  // namespace
+
+std::vector<SweepPoint> RunSweep(
+    const SweepPlan& plan, unsigned threads,
+    const std::function<void(std::size_t done, std::size_t total)>& progress) {
+  // The grid in order: the first axis varies slowest.
+  std::vector<std::array<int, 2>> grid;
+  const std::vector<int> first = plan.axes.at(0).Positions();
+  const std::vector<int> second =
+      plan.axes.size() > 1 ? plan.axes[1].Positions() : std::vector<int>{0};
+  for (const int a : first) {
+    for (const int b : second) grid.push_back({a, b});
+  }
+  std::vector<SweepPoint> points(grid.size());
+  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  threads = static_cast<unsigned>(std::min<std::size_t>(threads, grid.size()));
+
+  std::atomic<std::size_t> next{0}, done{0};
+  auto work = [&] {
+    for (std::size_t i; (i = next.fetch_add(1)) < grid.size();) {
+      points[i] = RunPoint(plan, grid[i].data());
+      done.fetch_add(1);
+    }
+  };
+  std::vector<std::thread> workers;
+  for (unsigned t = 1; t < threads; ++t) workers.emplace_back(work);
+  if (!progress) {
+    work();
+  } else {
+    // This thread reports; the workers run. With one thread asked for, one
+    // worker runs beside the reporting thread.
+    if (workers.empty()) workers.emplace_back(work);
+    while (done.load() < grid.size()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      progress(done.load(), grid.size());
+    }
+  }
+  for (std::thread& worker : workers) worker.join();
+  return points;
+}
+
+std::string SweepCsv(const SweepPlan& plan, const std::vector<SweepPoint>& points) {
+  std::string text;
+  for (const SweepAxis& axis : plan.axes) {
+    text += "sweep_" + axis.name + (axis.kind == EventKind::Gain ? "," : "_s,");
+  }
+  text += "block," + SummaryCsvHeader() + "\n";
+  for (const SweepPoint& point : points) {
+    for (std::size_t i = 0; i < plan.axes.size(); ++i) {
+      const bool off = plan.axes[i].kind == EventKind::Integral &&
+                       point.position[i] >= kIntegralOffPosition;
+      text += (off ? std::string("Off") : Tenths(point.position[i])) + ",";
+    }
+    text += std::to_string(plan.block >= 0 ? plan.block : point.blocks - 1) + "," +
+            BlockCsvRow(point.figures) + "\n";
+  }
+  return text;
+}
+
+namespace {
+
+// A colour scale from dark blue (low, good) through green to yellow (high).
+Colour Scale(double f) {
+  constexpr int kStops[5][3] = {
+      {68, 1, 84}, {59, 82, 139}, {33, 145, 140}, {94, 201, 98}, {253, 231, 37}};
+  f = std::clamp(f, 0.0, 1.0) * 4;
+  const int i = std::min(3, static_cast<int>(f));
+  const double t = f - i;
+  auto mix = [&](int c) {
+    return static_cast<std::uint32_t>(std::lround(kStops[i][c] + (kStops[i + 1][c] - kStops[i][c]) * t));
+  };
+  return Rgb(mix(0), mix(1), mix(2));
+}
+
+constexpr Colour kApartColour = Rgb(200, 200, 200);   // overflowed or emptied
+constexpr Colour kNeverColour = Rgb(255, 255, 255);   // never settled
+constexpr Colour kBestColour = Rgb(255, 0, 0);
+
+}  // namespace
+
+std::string SweepHeatMap(const SweepPlan& plan, const std::vector<SweepPoint>& points,
+                         SweepMeasure measure, const std::string& title) {
+  const SweepAxis& xAxis = plan.axes.at(0);
+  const SweepAxis& yAxis = plan.axes.at(1);
+  const std::vector<int> xs = xAxis.Positions(), ys = yAxis.Positions();
+  const int nx = static_cast<int>(xs.size()), ny = static_cast<int>(ys.size());
+  const int cell = std::clamp(400 / std::max(nx, ny), 3, 40);
+  const double plotWidth = nx * cell, plotHeight = ny * cell;
+
+  // The measure of each run, or NaN for a run shown apart.
+  const char* measureName = measure == SweepMeasure::Iae        ? "IAE, % s"
+                            : measure == SweepMeasure::Settling ? "settling time, s"
+                                                                : "overshoot, % of level";
+  auto value = [&](const SweepPoint& p) {
+    const StepFigures& f = p.figures;
+    if (measure == SweepMeasure::Iae) return f.iae;
+    if (measure == SweepMeasure::Settling) return f.settlingTime;
+    return f.overshoot;
+  };
+  auto apart = [](const SweepPoint& p) {
+    return p.figures.overflowSeconds > 0 || p.figures.emptySeconds > 0;
+  };
+  auto never = [&](const SweepPoint& p) {
+    return measure == SweepMeasure::Settling && p.figures.settlingTime < 0;
+  };
+  double low = std::numeric_limits<double>::infinity(), high = -low;
+  std::size_t best = points.size();
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    if (apart(points[i]) || never(points[i])) continue;
+    const double v = value(points[i]);
+    low = std::min(low, v), high = std::max(high, v);
+    if (best == points.size() || v < value(points[best])) best = i;
+  }
+  // Wide ranges (an IAE from 40 to 4000) read on a logarithmic scale.
+  const bool logarithmic = low > 0 && high / low > 5;
+  auto fraction = [&](double v) {
+    if (!(high > low)) return 0.0;
+    return logarithmic ? std::log(v / low) / std::log(high / low) : (v - low) / (high - low);
+  };
+
+  // The cells, drawn colour by colour so that each colour is one path of
+  // the SVG: a cell is a line as thick as the cell. The scale has 64 steps.
+  struct Cell {
+    Colour colour;
+    float x, y;
+    bool apart;
+  };
+  std::vector<Cell> cells;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const int column = static_cast<int>(i / static_cast<std::size_t>(ny));
+    const int row = static_cast<int>(i % static_cast<std::size_t>(ny));
+    const SweepPoint& p = points[i];
+    const Colour colour = apart(p) ? kApartColour
+                          : never(p) ? kNeverColour
+                                     : Scale(std::round(fraction(value(p)) * 63) / 63);
+    cells.push_back({colour, static_cast<float>(column * cell),
+                     static_cast<float>(plotHeight - (row + 0.5) * cell), apart(p)});
+  }
+  std::stable_sort(cells.begin(), cells.end(),
+                   [](const Cell& a, const Cell& b) { return a.colour < b.colour; });
+  SvgCanvas plot(plotWidth, plotHeight, kApartColour);
+  plot.SetLineWidth(cell);
+  for (const Cell& c : cells) plot.DrawLine(c.x, c.y, c.x + static_cast<float>(cell), c.y, c.colour);
+  plot.SetLineWidth(1);
+  for (const Cell& c : cells) {
+    if (c.apart && cell >= 6) {
+      plot.DrawLine(c.x, c.y - cell / 2.0f, c.x + cell, c.y + cell / 2.0f, Rgb(96, 96, 96));
+    }
+  }
+  if (best < points.size()) {
+    const int column = static_cast<int>(best / static_cast<std::size_t>(ny));
+    const int row = static_cast<int>(best % static_cast<std::size_t>(ny));
+    const float cx = static_cast<float>((column + 0.5) * cell);
+    const float cy = static_cast<float>(plotHeight - (row + 0.5) * cell);
+    const float r = static_cast<float>(std::max(4.0, cell / 2.0 + 2));
+    plot.SetLineWidth(2);
+    plot.DrawLine(cx - r, cy - r, cx + r, cy - r, kBestColour);
+    plot.DrawLine(cx + r, cy - r, cx + r, cy + r, kBestColour);
+    plot.DrawLine(cx + r, cy + r, cx - r, cy + r, kBestColour);
+    plot.DrawLine(cx - r, cy + r, cx - r, cy - r, kBestColour);
+  }
+
+  // The colour bar, low at the bottom.
+  constexpr double kBarWidth = 16;
+  SvgCanvas bar(kBarWidth, plotHeight, kApartColour);
+  bar.SetLineWidth(1);
+  for (int y = 0; y < static_cast<int>(plotHeight); ++y) {
+    const double f = 1 - (y + 0.5) / plotHeight;
+    const double v = logarithmic ? low * std::pow(high / low, f) : low + (high - low) * f;
+    bar.DrawLine(0, y + 0.5f, static_cast<float>(kBarWidth), y + 0.5f,
+                 Scale(std::round(fraction(v) * 63) / 63));
+  }
+
+  constexpr double kLeft = 70, kTop = 40, kGap = 24;
+  const double barLeft = kLeft + plotWidth + kGap;
+  const double width = barLeft + kBarWidth + 250, height = kTop + plotHeight + 60;
+  SvgFigure figure(width, height);
+  figure.Text(kLeft, 18, title, 13);
+  figure.Text(kLeft, 33, std::string(measureName) + (logarithmic ? " (log scale)" : ""), 11);
+  figure.Picture(plot, "heat-map", kLeft, kTop);
+  figure.Picture(bar, "colour-bar", barLeft, kTop);
+  auto number = [](double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, v >= 100 ? "%.0f" : "%.3g", v);
+    return std::string(text);
+  };
+  if (best < points.size()) {
+    figure.Text(barLeft + kBarWidth + 4, kTop + 10, number(high), 10);
+    figure.Text(barLeft + kBarWidth + 4, kTop + plotHeight, number(low), 10);
+  }
+  // Axis ticks: about six labels per axis.
+  // Axis labels at round settings: the multiples of the smallest round
+  // step that leaves at most seven of them.
+  auto ticks = [&](const std::vector<int>& positions, bool across) {
+    const std::size_t n = positions.size();
+    const int span = positions.back() - positions.front();
+    int round = 1;
+    for (const int step : {1, 2, 5, 10, 20, 50, 100, 200, 500}) {
+      round = step;
+      if (span / step <= 6) break;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+      if (positions[i] % round != 0) continue;
+      const double centre = (static_cast<double>(i) + 0.5) * cell;
+      const std::string label = Tenths(positions[i]);
+      if (across) {
+        figure.Text(kLeft + centre, kTop + plotHeight + 14, label, 10, "middle");
+      } else {
+        figure.Text(kLeft - 4, kTop + plotHeight - centre + 3, label, 10, "end");
+      }
+    }
+  };
+  ticks(xs, true);
+  ticks(ys, false);
+  figure.Text(kLeft + plotWidth / 2, kTop + plotHeight + 32, xAxis.name + (xAxis.Unit().empty() ? "" : ", s"),
+              11, "middle");
+  figure.Text(kLeft - 40, kTop + plotHeight / 2, yAxis.name + (yAxis.Unit().empty() ? "" : ", s"), 11,
+              "middle", -90);
+  // Legend: the best run and the runs shown apart.
+  const double legendLeft = barLeft + kBarWidth + 44;
+  double y = kTop + 30;
+  figure.Rect(legendLeft, y - 9, 10, 10, Rgb(255, 255, 255), kBestColour);
+  if (best < points.size()) {
+    const SweepPoint& b = points[best];
+    figure.Text(legendLeft + 14, y, "best: " + xAxis.name + " " + Tenths(b.position[0]) + ", " +
+                                        yAxis.name + " " + Tenths(b.position[1]), 10);
+    figure.Text(legendLeft + 14, y + 13, number(value(b)) + " " + measureName, 10);
+  } else {
+    figure.Text(legendLeft + 14, y, "no run without overflow or an empty tank", 10);
+  }
+  y += 34;
+  figure.Rect(legendLeft, y - 9, 10, 10, kApartColour, Rgb(96, 96, 96));
+  figure.Text(legendLeft + 14, y, "overflows or empties", 10);
+  if (measure == SweepMeasure::Settling) {
+    y += 18;
+    figure.Rect(legendLeft, y - 9, 10, 10, kNeverColour, Rgb(96, 96, 96));
+    figure.Text(legendLeft + 14, y, "never settles", 10);
+  }
+  return figure.Document();
+}
+
+}  // namespace tarnwick::trace

@@ -1,0 +1,73 @@
+// Sweeps of the controller's tuning over a grid: every run is a base
+// scenario with the swept settings placed at tick 1 (the base's own events
+// for the same settings dropped), and each run reports the figures of one
+// block of its step summary. Runs go to every core; the results come back
+// in grid order and bit for bit the same whatever the thread count, since
+// each run is a model of its own from the same start.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tools/trace/scenario.h"
+#include "tools/trace/step_summary.h"
+
+namespace tarnwick::trace {
+
+// One swept setting, in slider positions (tenths of the setting's unit).
+struct SweepAxis {
+  EventKind kind = EventKind::Gain;  // Gain, Integral or Derivative
+  std::string name;                  // "gain", "integral", "derivative"
+  int from = 0, to = 0, step = 1;    // positions
+  std::vector<int> Positions() const;
+  std::string Unit() const;          // "" or " s"
+};
+
+// Parses NAME=FROM:TO:STEP in the sliders' units (gain 0..10, integral
+// 0.1..50 s where 50 is "Off", derivative 0..10 s), each a multiple of 0.1.
+std::string ParseSweep(const std::string& text, SweepAxis& axis);
+
+struct SweepPlan {
+  Scenario base;                 // as read
+  std::int64_t ticks = 0;
+  std::vector<SweepAxis> axes;   // one or two; the first varies slowest
+  int block = -1;                // block of the summary, 0 the start; -1 the last
+  double band = 0.5;
+};
+
+struct SweepPoint {
+  int position[2] = {0, 0};
+  bool found = false;        // the run has the block asked for
+  std::int64_t blocks = 0;   // blocks the run had
+  StepFigures figures;
+};
+
+// The base's events that the sweep drops (they set a swept setting).
+std::vector<ScenarioEvent> DroppedEvents(const SweepPlan& plan);
+
+// The scenario of one grid point.
+Scenario PointScenario(const SweepPlan& plan, const int* positions);
+
+// Runs the grid on `threads` threads (0: one per core). `progress`, if
+// given, is called on the calling thread about five times a second with
+// the runs done and the total.
+std::vector<SweepPoint> RunSweep(
+    const SweepPlan& plan, unsigned threads,
+    const std::function<void(std::size_t done, std::size_t total)>& progress = {});
+
+// The CSV: the swept settings, the block, then the summary's columns.
+std::string SweepCsv(const SweepPlan& plan, const std::vector<SweepPoint>& points);
+
+// What a heat map colours a cell by.
+enum class SweepMeasure { Iae, Settling, Overshoot };
+
+// A heat map of the measure over a two-setting grid, as an SVG document:
+// the first setting across, the second upwards, the best run marked, runs
+// that overflow or empty the tank (and, by settling time, runs that never
+// settle) shown apart.
+std::string SweepHeatMap(const SweepPlan& plan, const std::vector<SweepPoint>& points,
+                         SweepMeasure measure, const std::string& title);
+
+}  // namespace tarnwick::trace
