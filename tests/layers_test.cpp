@@ -39,6 +39,10 @@ const std::vector<Allowed>& LayerTable() {
       {"ui/toolkit/", {"ui/toolkit/", "base/colour.h", "base/canvas.h"}, true},
       {"ui/", {"base/", "sim/", "trend/", "charts/", "tick/", "ui/"}, true},
       {"tools/trace/", {"base/", "sim/", "trend/", "charts/", "tick/", "tools/trace/"}, false},
+      // The window picture tool plays scenarios on the real window.
+      {"tools/window_picture/",
+       {"base/", "sim/", "trend/", "charts/", "tick/", "ui/", "tools/trace/", "tools/window_picture/"},
+       true},
       {"bench/", {"base/", "sim/", "trend/", "charts/", "tick/", "ui/"}, true},
   };
   return table;

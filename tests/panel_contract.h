@@ -153,6 +153,40 @@ TYPED_TEST_P(PanelContract, MvDragInAutoDoesNotFightTheController) {
   EXPECT_EQ(d.Panel().ReadSlider(kManualSlider), 1000);
 }
 
+// An outlet valve thumb held in AUTO: the valve takes the thumb's value at
+// a tick in which the controller moves the MV slider (that move runs the
+// sliders' change handling, which reads every thumb), and not before; in a
+// tick in which the MV slider stays put, the valve waits for the release.
+TYPED_TEST_P(PanelContract, OutletDragInAutoTakesEffectWhenTheMvSliderMoves) {
+  auto& d = this->driver;
+  SimulationState& s = d.State();
+  d.Change(kOutletSlider, 300);
+  d.Tune(TuningSlider::HScroll1, 100);  // gain 10: the output stays far above 100
+  d.ClickAuto();
+  d.Tick();
+  ASSERT_EQ(d.Panel().ReadSlider(kManualSlider), 1000);
+  d.Drag(kOutletSlider, 600);
+  for (int tick = 0; tick < 3; ++tick) {
+    d.Tick();
+    ASSERT_EQ(d.Panel().ReadSlider(kManualSlider), 1000);  // the controller holds it
+    EXPECT_EQ(s.OutletValvePosition, 30);
+  }
+  d.Release(kOutletSlider);
+  EXPECT_EQ(s.OutletValvePosition, 60);
+
+  // Now a set point near the level: the output leaves 100 % and moves the
+  // MV slider, and the held thumb takes effect in that tick.
+  d.Change(kSetPointSlider, 0);
+  d.Drag(kOutletSlider, 800);
+  EXPECT_EQ(s.OutletValvePosition, 60);
+  const std::int16_t before = d.Panel().ReadSlider(kManualSlider);
+  d.Tick();
+  ASSERT_NE(d.Panel().ReadSlider(kManualSlider), before);  // the controller moved it
+  EXPECT_EQ(s.OutletValvePosition, 80);
+  d.Release(kOutletSlider);
+  EXPECT_EQ(s.OutletValvePosition, 80);
+}
+
 // Back to MANUAL through the button: the demand stays at the exact value
 // AUTO gave it until the operator changes the MV slider.
 TYPED_TEST_P(PanelContract, ManualButtonKeepsTheLastDemand) {
@@ -177,6 +211,7 @@ REGISTER_TYPED_TEST_SUITE_P(PanelContract, StartPositionsAndLoad,
                             MoveSliderRunsTheChangeHandlingOnlyOnAChange,
                             DragsTakeEffectAtTheTickOrAtTheRelease,
                             MvDragInAutoDoesNotFightTheController,
+                            OutletDragInAutoTakesEffectWhenTheMvSliderMoves,
                             ManualButtonKeepsTheLastDemand);
 
 }  // namespace tarnwick::testing

@@ -68,7 +68,10 @@ text=$(man_text tarnwick-trace)
 for column in $("$build_dir/bin/tarnwick-trace" --ticks 0 </dev/null | tr , ' '); do
   grep -qw -- "$column" <<<"$text" || fail "man tarnwick-trace does not describe the column $column"
 done
-echo "ok: the manual pages describe every option and every CSV column"
+for column in $("$build_dir/bin/tarnwick-trace" --summary=csv --ticks 0 </dev/null | tr , ' '); do
+  grep -qw -- "$column" <<<"$text" || fail "man tarnwick-trace does not describe the summary column $column"
+done
+echo "ok: the manual pages describe every option, every CSV column and every summary column"
 
 (cd "$work" && cpack -G DEB --config "$build_dir/CPackConfig.cmake" >/dev/null)
 package=$(ls "$work"/tarnwick_*.deb)

@@ -5,11 +5,14 @@
 // Each figure is looked up in the README by the phrase around it, so the
 // text cannot change without this test seeing it.
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -64,21 +67,22 @@ struct Figure {
   const char* phrase;  // as the README has it, with the figure in it
   const char* figure;  // the number, as written in the phrase
   int block;           // the summary's block: 0 is the start, then one per change
-  double (*value)(const StepBlock&);
+  double (*value)(const StepFigures&);
 };
 
-double LevelBefore(const StepBlock& b) { return b.levelBefore; }
-double LevelAtEnd(const StepBlock& b) { return b.levelAtEnd; }
-double BelowSetPoint(const StepBlock& b) {
+double LevelBefore(const StepFigures& b) { return b.levelBefore; }
+double LevelAtEnd(const StepFigures& b) { return b.levelAtEnd; }
+double BelowSetPoint(const StepFigures& b) {
   return static_cast<double>(b.setPoint) - static_cast<double>(b.levelAtEnd);
 }
-double Peak(const StepBlock& b) { return b.peak; }
-double PeakTime(const StepBlock& b) { return b.peakTime; }
-double OutputHigh(const StepBlock& b) { return b.outputHigh; }
-double OutputLow(const StepBlock& b) { return b.outputLow; }
-double SettledInBand(const StepBlock& b) { return b.settledInBand; }
-double SettledAtEnd(const StepBlock& b) { return b.settledAtEnd; }
-double EmptySeconds(const StepBlock& b) { return b.emptySeconds; }
+double Peak(const StepFigures& b) { return b.peak; }
+double LevelLow(const StepFigures& b) { return b.levelLow; }
+double LevelHigh(const StepFigures& b) { return b.levelHigh; }
+double PeakTime(const StepFigures& b) { return b.peakTime; }
+double OutputHigh(const StepFigures& b) { return b.outputHigh; }
+double OutputLow(const StepFigures& b) { return b.outputLow; }
+double SettlingTime(const StepFigures& b) { return b.settlingTime; }
+double EmptySeconds(const StepFigures& b) { return b.emptySeconds; }
 
 constexpr Figure kFigures[] = {
     // The common start, as lesson 1 runs it.
@@ -87,36 +91,37 @@ constexpr Figure kFigures[] = {
     // Lesson 1: blocks 1 AUTO, 2 outlet to 60 %, 3 gain to 6.
     {"1-proportional", "a minute later it stands at 12.7 %", "12.7", 1, LevelAtEnd},
     {"1-proportional", "12.7 %, 37.3 below the set point of 50 %", "37.3", 1, BelowSetPoint},
-    {"1-proportional", "at the switch, 17 − 2 × (50 − 12.1) %", "12.1", 1, LevelBefore},
-    {"1-proportional", "the level dips to 3.2 %", "3.2", 2, Peak},
+    {"1-proportional", "the level of the tick before (12.03 %, where the tank shows 12.08 %",
+     "12.08", 1, LevelBefore},
+    {"1-proportional", "the level dips to 3.2 %", "3.2", 2, LevelLow},
     {"1-proportional", "settles at 5.5 %", "5.5", 2, LevelAtEnd},
     {"1-proportional", "5.5 %, 44.5 below the set point", "44.5", 2, BelowSetPoint},
     {"1-proportional", "The output leaps to 209 %", "209", 3, OutputHigh},
-    {"1-proportional", "the level overshoots to 40.5 %", "40.5", 3, Peak},
-    {"1-proportional", "within ±0.5 % of 34.9 %", "34.9", 3, LevelAtEnd},
-    {"1-proportional", "34.9 % from 44.25 s after the change", "44.25", 3, SettledAtEnd},
+    {"1-proportional", "the level overshoots to 40.5 %", "40.5", 3, LevelHigh},
+    {"1-proportional", "where the lesson's scenario ends, it stands at 34.9 %", "34.9", 3,
+     LevelAtEnd},
     {"1-proportional", "an offset of 15.1", "15.1", 3, BelowSetPoint},
     // Lesson 2: blocks 1 integral and AUTO, 2 outlet open and set point 90 %,
     // 3 set point 15 %.
     {"2-integral", "within ±0.5 % of 50 % from 78.50 s after the switch", "78.50", 1,
-     SettledInBand},
+     SettlingTime},
     {"2-integral", "at four minutes stands at 50.00 %", "50.00", 1, LevelAtEnd},
     {"2-integral", "cannot hold more than 21.9 % against that load", "21.9", 2, LevelAtEnd},
     {"2-integral", "The output climbs to 154.6 %", "154.6", 2, OutputHigh},
     {"2-integral", "The output drops as low as 4.0 %", "4.0", 3, OutputLow},
-    {"2-integral", "runs the tank empty for 21.25 s", "21.25", 3, EmptySeconds},
+    {"2-integral", "runs the tank empty for 24.00 s", "24.00", 3, EmptySeconds},
     {"2-integral", "within ±0.5 % of 15 % from 211.25 s after the step", "211.25", 3,
-     SettledInBand},
+     SettlingTime},
     // Lesson 3: blocks 1 tuning and AUTO, 2 step to 60 %, 3 back to 50 %,
     // 4 derivative 2 s, 5 step to 60 % again.
     {"3-derivative", "at four minutes the level stands at 50.0 %", "50.0", 1, LevelAtEnd},
     {"3-derivative", "the level overshoots to 68.0 %", "68.0", 2, Peak},
     {"3-derivative", "68.0 % 4.50 s after the step", "4.50", 2, PeakTime},
     {"3-derivative", "within ±0.5 % of 60 % only from 32.00 s after it", "32.00", 2,
-     SettledInBand},
+     SettlingTime},
     {"3-derivative", "the peak to 65.8 %", "65.8", 5, Peak},
     {"3-derivative", "stays within ±0.5 % from 15.25 s after the step", "15.25", 5,
-     SettledInBand},
+     SettlingTime},
 };
 
 TEST(Lessons, EveryFigureTheReadmeStatesIsWhatTheModelDoes) {
@@ -134,6 +139,129 @@ TEST(Lessons, EveryFigureTheReadmeStatesIsWhatTheModelDoes) {
     ASSERT_LT(f.block, static_cast<int>(summary.Blocks().size()));
     const double model = f.value(summary.Blocks()[static_cast<std::size_t>(f.block)]);
     EXPECT_NEAR(model, std::stod(f.figure), StatedPrecision(f.figure));
+  }
+}
+
+// Figures the README reads off one tick's row rather than a block: the
+// column's value after `tick`, times `sign`.
+struct RowFigure {
+  const char* lesson;
+  const char* phrase;
+  const char* figure;
+  std::int64_t tick;
+  const char* column;
+  double sign;
+};
+
+constexpr RowFigure kRowFigures[] = {
+    // Lesson 1, the last tick in MANUAL (tick 240, before the switch at 60 s).
+    {"1-proportional", "the I readout shows 17 − 2 × (50 − 12.03) = −58.94 %", "58.94", 240,
+     "IntegralTerm", -1},
+    {"1-proportional", "the level of the tick before (12.03 %", "12.03", 240, "MeasuredValue", 1},
+    {"1-proportional", "where the tank shows 12.08 %", "12.08", 240, "TankLevel", 1},
+};
+
+// One column of one row of a lesson's CSV.
+double RowValue(const std::string& lesson, std::int64_t tick, const std::string& column) {
+  std::ifstream in(std::string(TARNWICK_LESSONS_DIR) + "/" + lesson + ".txt");
+  Scenario scenario;
+  ParseError error;
+  EXPECT_TRUE(ParseScenario(in, scenario, error)) << lesson;
+  std::FILE* csv = std::tmpfile();
+  EXPECT_NE(csv, nullptr);
+  if (!csv) return NAN;
+  EXPECT_TRUE(RunTrace(scenario, tick, csv));
+  std::rewind(csv);
+  std::string text;
+  char buffer[1 << 16];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, csv)) > 0;) text.append(buffer, n);
+  std::fclose(csv);
+  // The header names the column; the last row is the tick's.
+  auto cells = [](const std::string& line) {
+    std::vector<std::string> out;
+    std::stringstream stream(line);
+    for (std::string cell; std::getline(stream, cell, ',');) out.push_back(cell);
+    return out;
+  };
+  const std::vector<std::string> header = cells(text.substr(0, text.find('\n')));
+  text.pop_back();
+  const std::vector<std::string> row = cells(text.substr(text.rfind('\n') + 1));
+  EXPECT_EQ(row.at(0), std::to_string(tick));
+  for (std::size_t i = 0; i < header.size(); ++i) {
+    if (header[i] == column) return std::stod(row.at(i));
+  }
+  ADD_FAILURE() << "no column " << column;
+  return NAN;
+}
+
+TEST(Lessons, EveryRowFigureTheReadmeStatesIsWhatTheModelDoes) {
+  const std::string readme = ReadmeProse();
+  for (const RowFigure& f : kRowFigures) {
+    SCOPED_TRACE(std::string(f.lesson) + ": \"" + f.phrase + "\"");
+    EXPECT_NE(readme.find(f.phrase), std::string::npos) << "the README no longer says this";
+    ASSERT_NE(std::string(f.phrase).find(f.figure), std::string::npos);
+    EXPECT_NEAR(f.sign * RowValue(f.lesson, f.tick, f.column), std::stod(f.figure),
+                StatedPrecision(f.figure));
+  }
+}
+
+// The README's lesson pictures are what the tool draws today, byte for
+// byte, at the moments their captions give.
+TEST(Lessons, PicturesRegenerateByteForByte) {
+  const struct {
+    const char* lesson;
+    int tick;
+    const char* picture;
+  } pictures[] = {{"1-proportional", 800, "docs/lesson-1.svg"},
+                  {"2-integral", 2240, "docs/lesson-2.svg"},
+                  {"3-derivative", 2080, "docs/lesson-3.svg"}};
+  for (const auto& p : pictures) {
+    SCOPED_TRACE(p.picture);
+    const std::string command = std::string("'") + TARNWICK_TRACE_BINARY + "' --svg - --at " +
+                                std::to_string(p.tick) + " " + p.lesson;
+    std::string drawn;
+    if (std::FILE* pipe = popen(command.c_str(), "r")) {
+      char buffer[1 << 16];
+      for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+        drawn.append(buffer, n);
+      }
+      EXPECT_EQ(pclose(pipe), 0);
+    }
+    EXPECT_TRUE(drawn == ReadFile(std::string(TARNWICK_SOURCE_DIR) + "/" + p.picture))
+        << "regenerate it with: " << command << " > " << p.picture;
+  }
+}
+
+// The example scenario of the guide and of the manual page runs with each
+// of the commands they show.
+TEST(Lessons, ExampleScenarioRunsWithTheCommandsShown) {
+  for (const std::string& document :
+       {std::string("README.md"), std::string("docs/man/tarnwick-trace.1.scd")}) {
+    SCOPED_TRACE(document);
+    const std::string text = ReadFile(std::string(TARNWICK_SOURCE_DIR) + "/" + document);
+    const std::size_t begin = text.find("ticks 1200\n");
+    ASSERT_NE(begin, std::string::npos);
+    const std::string scenario = text.substr(begin, text.find("\n400 slider 2 600\n", begin) +
+                                                        18 - begin);
+    ASSERT_EQ(scenario.back(), '\n') << scenario;
+    const std::string file = ::testing::TempDir() + "/tarnwick_example_" +
+                             std::to_string(getpid()) + ".txt";
+    std::ofstream(file) << scenario;
+    for (const char* options : {"", "--summary", "--summary=csv", "--svg - --at 600"}) {
+      SCOPED_TRACE(options);
+      const std::string command = std::string("'") + TARNWICK_TRACE_BINARY + "' " + options +
+                                  " '" + file + "' 2>&1";
+      std::string out;
+      if (std::FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[1 << 16];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+          out.append(buffer, n);
+        }
+        EXPECT_EQ(pclose(pipe), 0) << out.substr(0, 200);
+      }
+      EXPECT_GT(out.size(), 500u);
+    }
+    std::remove(file.c_str());
   }
 }
 
@@ -168,7 +296,7 @@ TEST(Lessons, BlocksFollowTheOperatorsChanges) {
   for (const auto& c : cases) {
     const StepSummary summary = RunLesson(c.lesson);
     std::vector<Change> changes;
-    for (const StepBlock& block : summary.Blocks()) {
+    for (const StepFigures& block : summary.Blocks()) {
       changes.emplace_back(static_cast<double>(block.firstTick - 1) * 0.25, block.change);
     }
     EXPECT_EQ(changes, c.changes) << c.lesson;

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -22,7 +23,7 @@ namespace {
 
 TEST(Scenario, ParsesEventsTicksAndComments) {
   std::istringstream in(
-      "# a step test\n\nticks 100\n  5 slider 2 600\n5 auto\r\n9 drag 1 30\n10 release 1\n"
+      "# a step test\n\nticks 100#count\n  5 slider 2 600\n5 auto#now\r\n9 drag 1 30\n10 release 1\n"
       "12 gain 35\n12 integral 500\n13 derivative 0\n20 manual\n");
   Scenario scenario;
   ParseError error;
@@ -39,7 +40,7 @@ TEST(Scenario, ParsesEventsTicksAndComments) {
 
 TEST(Scenario, BadLines) {
   const struct {
-    const char* text;
+    std::string text;
     int line;
     const char* message;
   } cases[] = {
@@ -62,6 +63,10 @@ TEST(Scenario, BadLines) {
       {"5 release 0\n", 1, "release of slider 0, which is not being dragged"},
       {"5 drag 0 10\n6 slider 0 20\n", 2, "slider 0 is being dragged"},
       {"5\n", 1, "event missing after tick 5"},
+      // CR-only line ends make the whole file one line: say so.
+      {"ticks 5\r3 auto\r", 1, "carriage return at column 8 inside the line: the lines seem to "
+                               "end in CR alone"},
+      {"ticks 5\n" + std::string(64 * 1024 + 1, '1') + "\n", 2, "line longer than 64 KiB"},
   };
   for (const auto& c : cases) {
     std::istringstream in(c.text);
@@ -149,6 +154,11 @@ TEST(TraceTool, BadInputGivesOneLineAndItsStatus) {
       {"--svg - --summary", "ticks 9\n", "would both write to standard output", 2, true},
       {"--svg /nonexistent/dir/picture.svg", "ticks 9\n", "picture.svg: cannot create", 1},
       {"--svg /dev/full --summary", "ticks 9\n", "/dev/full: writing failed", 1},
+      // The band belongs to the summary; the summary has two forms.
+      {"--band 1", "ticks 9\n", "--band needs --summary", 2, true},
+      {"--summary=xml", "ticks 9\n", "--summary=xml: the form is text or csv", 2, true},
+      {"--summary=", "ticks 9\n", "the form is text or csv", 2, true},
+      {"--summary --summary=csv", "ticks 9\n", "--summary is given twice", 2, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments + " < " + c.scenario);
@@ -167,6 +177,46 @@ TEST(TraceTool, BadInputGivesOneLineAndItsStatus) {
   }
 }
 
+// An endless line (/dev/zero) is refused after 64 KiB, in flat memory: the
+// run is held to 256 MiB of address space, which a tool that kept reading
+// the line would soon exhaust; `timeout` only guards against a hang.
+TEST(TraceTool, EndlessLineIsRefusedInFlatMemory) {
+  const std::string err = ::testing::TempDir() + "/tarnwick_trace_zero_" +
+                          std::to_string(getpid()) + ".txt";
+  const std::string command = "ulimit -v 262144; timeout 300 '" +
+                              std::string(TARNWICK_TRACE_BINARY) + "' /dev/zero >/dev/null 2>'" +
+                              err + "'";
+  const int raw = std::system(command.c_str());
+  EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2);
+  EXPECT_EQ(ReadAll(err), "tarnwick-trace: /dev/zero:1: line longer than 64 KiB; a scenario is "
+                          "a text file of short lines\n");
+  std::remove(err.c_str());
+}
+
+// Running out of memory is an error like any other: one line, status 1.
+// Four million events need more than the 100 MiB of address space the run
+// is given.
+TEST(TraceTool, OutOfMemoryGivesOneLineAndStatus1) {
+  const std::string err = ::testing::TempDir() + "/tarnwick_trace_memory_" +
+                          std::to_string(getpid()) + ".txt";
+  const std::string command = "yes '1 auto' | head -n 4000000 | (ulimit -v 102400; timeout 300 '" +
+                              std::string(TARNWICK_TRACE_BINARY) + "' --ticks 1 >/dev/null 2>'" +
+                              err + "')";
+  const int raw = std::system(command.c_str());
+  EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
+  EXPECT_EQ(ReadAll(err), "tarnwick-trace: out of memory\n");
+  std::remove(err.c_str());
+}
+
+// The rows go out while the model runs: when the picture cannot be written
+// at the end, status 1 comes after the whole CSV, as the guide says.
+TEST(TraceTool, PictureFailureComesAfterTheRows) {
+  const ToolRun run = RunTool("--svg /dev/full", "ticks 9\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 10) << "header and nine rows";
+  EXPECT_NE(run.err.find("/dev/full: writing failed"), std::string::npos) << run.err;
+}
+
 // Input the tool accepts although it looks odd.
 TEST(TraceTool, AcceptsWhatAUserWouldExpect) {
   const struct {
@@ -177,6 +227,8 @@ TEST(TraceTool, AcceptsWhatAUserWouldExpect) {
       {"", "ticks 3 # three ticks\n2 auto # now\n"},  // comments after a line's content
       {"--", "ticks 3\n"},                          // the end of the options
       {"--ticks=3 --band=0.25 --summary", ""},
+      {"--ticks=3 --summary=text", ""},
+      {"--ticks=3 --summary=csv", ""},
       {"--ticks 3 -", "3 auto\n"},                  // an event at the last tick
       {"--svg - --at 2", "ticks 3\n"},             // the picture instead of the rows
   };
@@ -200,7 +252,8 @@ TEST(TraceTool, HelpAndVersion) {
                            "integral time = POS / 10 s", "500 = Off",
                            "derivative time = POS / 10 s", "Exit status: 0 success",
                            "1 an output could not be written", "2 bad usage or a bad",
-                           "--summary", "--band B", "--svg FILE", "--at TICK", "--version"}) {
+                           "--summary[=csv]", "--band B", "--svg FILE", "--at TICK",
+                           "-h, --help", "--version"}) {
     EXPECT_NE(help.out.find(text), std::string::npos) << text;
   }
   const ToolRun version = RunTool("--version", "");
@@ -218,9 +271,9 @@ TEST(TraceTool, SummaryOfALessonByName) {
   ASSERT_EQ(run.status, 0) << run.err;
   for (const char* text :
        {"240.00 s (tick 961): set point 50.0 % -> 60.0 %\n", "peak          68.03 % after 4.50 s",
-        "first inside after 10.25 s, for good after 32.00 s",
+        "first inside after 10.25 s, settling time 32.00 s",
         "480.00 s (tick 1921): set point 50.0 % -> 60.0 %\n", "peak          65.75 % after 4.25 s",
-        "for good after 15.25 s"}) {
+        "settling time 15.25 s"}) {
     EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
   }
   EXPECT_EQ(run.out.find("tick,"), std::string::npos) << "no CSV with --summary";

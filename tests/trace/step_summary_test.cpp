@@ -1,8 +1,11 @@
 // Step summary figures on made-up level sequences whose figures are worked
-// out by hand: settling in a band, peak and overshoot, IAE, empty time, and
-// which operator changes open a block.
+// out by hand from their definitions, one table row per branch: a step with
+// overshoot, one that empties and never reaches the band, one already
+// inside, a one-tick block, a load change, overflow. Then which operator
+// changes open a block, and how a held drag is headed and counted.
 #include "tools/trace/step_summary.h"
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -13,85 +16,144 @@ namespace {
 
 constexpr Settings kStart{{300, 170, 500}, {20, 500, 0}, false};
 
-// Feeds one block: the change at tick 11, then one tick per level.
-StepBlock Feed(float levelBefore, float setPoint, const std::vector<float>& levels,
-               const std::vector<float>& outputs = {}) {
+struct Tick {
+  float level;
+  float output = 0;
+  float overflowFlow = 0;
+  bool overflowPhase = false;
+};
+
+// Feeds one block: the outlet valve opened to 60 % and the set point moved
+// to `setPoint` before tick 11, then one tick per entry.
+StepFigures Feed(float levelBefore, float setPoint, const std::vector<Tick>& ticks) {
   StepSummary summary(0.5);
   auto state = std::make_unique<SimulationState>();
   Settings after = kStart;
-  after.slider[2] = static_cast<std::int16_t>(setPoint * 10);
+  after.slider[0] = 600;
+  after.slider[2] = static_cast<std::int16_t>(std::lround(setPoint * 10));
   summary.AfterEvents(11, kStart, after, false, levelBefore, 50);
-  for (std::size_t i = 0; i < levels.size(); ++i) {
-    state->TankLevel = levels[i];
+  for (std::size_t i = 0; i < ticks.size(); ++i) {
+    state->TankLevel = ticks[i].level;
     state->SetPoint = setPoint;
-    state->ControllerOutput = outputs.empty() ? 0 : outputs[i];
+    state->ControllerOutput = ticks[i].output;
+    state->OverflowFlow = ticks[i].overflowFlow;
+    state->OverflowPhase = ticks[i].overflowPhase;
     summary.AfterTick(11 + static_cast<std::int64_t>(i), *state);
   }
   summary.Finish();
   EXPECT_EQ(summary.Blocks().size(), 1u);
-  return summary.Blocks().back();
+  return summary.Blocks().empty() ? StepFigures{} : summary.Blocks().back();
 }
 
-TEST(StepSummary, StepUpWithOvershoot) {
-  // Band 60 +/- 0.5. Inside first at sample 2 (0.75 s); last outside at
-  // sample 5 (60.8), so inside for good from sample 6, 1.75 s. Peak 62 at
-  // sample 4, 1.25 s, 2 past the set point. IAE = 0.25 x (8 + 4 + 0.4 + 1 +
-  // 2 + 0.8 + 0.4 + 0.2 + 0.1 + 0) = 4.225.
-  const StepBlock b = Feed(50, 60, {52, 56, 59.6f, 61, 62, 60.8f, 60.4f, 59.8f, 60.1f, 60},
-                           {80, 100, 40, -10, 5, 20, 17, 16, 16, 16});
-  EXPECT_EQ(b.change, "set point 50.0 % -> 60.0 %");
-  EXPECT_EQ(b.firstTick, 11);
-  EXPECT_EQ(b.lastTick, 20);
-  EXPECT_DOUBLE_EQ(b.Duration(), 2.5);
-  EXPECT_DOUBLE_EQ(b.enteredBand, 0.75);
-  EXPECT_DOUBLE_EQ(b.settledInBand, 1.75);
-  EXPECT_DOUBLE_EQ(b.settledAtEnd, 1.75);
-  EXPECT_FLOAT_EQ(b.peak, 62);
-  EXPECT_DOUBLE_EQ(b.peakTime, 1.25);
-  EXPECT_NEAR(b.overshoot, 2, 1e-6);
-  EXPECT_TRUE(b.overshootAgainstSetPoint);
-  EXPECT_NEAR(b.iae, 4.225, 1e-5);
-  EXPECT_FLOAT_EQ(b.outputLow, -10);
-  EXPECT_FLOAT_EQ(b.outputHigh, 100);
-  EXPECT_DOUBLE_EQ(b.emptySeconds, 0);
+constexpr double kNever = -1;
+
+struct Case {
+  const char* name;
+  float levelBefore, setPoint;
+  std::vector<Tick> ticks;
+  bool setPointStep;
+  double riseTime, peak, peakTime, overshoot, overshootPercent, undershootPercent;
+  double deviation, deviationTime, enteredBand, settlingTime, iae;
+  float outputLow, outputHigh;
+  double emptySeconds, overflowSeconds;
+};
+
+TEST(StepSummary, FiguresOfEachBranch) {
+  const Case cases[] = {
+      // Step +10. 10 % of it (51) reached exactly at 0.25 s; 90 % (59)
+      // first at 59.6, 0.75 s: rise 0.5 s. Peak 62 at 1.25 s, 2 past = 20 %.
+      // Band 60 +/- 0.5: first 59.6 (0.75 s); last outside 60.8, the 6th
+      // sample, so settled from the 7th, 1.75 s. Largest deviation -9 (51)
+      // at 0.25 s. IAE = 0.25 x (9 + 4 + 0.4 + 1 + 2 + 0.8 + 0.4 + 0.2 +
+      // 0.1 + 0).
+      {"step up with overshoot", 50, 60,
+       {{51, 80}, {56, 100}, {59.6f, 40}, {61, -10}, {62, 5}, {60.8f, 20}, {60.4f, 17},
+        {59.8f, 16}, {60.1f, 16}, {60, 16}},
+       true, 0.5, 62, 1.25, 2, 20, 0, -9, 0.25, 0.75, 1.75, 4.475, -10, 100, 0, 0},
+      // Step -7 from 22 to 15. 10 % on (21.3) at 20, 0.25 s; 90 % on (15.7)
+      // at 10, 0.5 s: rise 0.25 s. Furthest down 0 at 0.75 s, 15 past the
+      // set point = 15 / 7 = 214.29 %. Never within 15 +/- 0.5. Under 0.1 %:
+      // 0, 0.05 and 0: 0.75 s. First went up against the step by 1: 14.29 %.
+      {"step down that empties, never inside", 22, 15,
+       {{23, 1}, {20, 1}, {10, 1}, {0, 1}, {0.05f, 1}, {0, 1}, {12, 1}},
+       true, 0.25, 0, 1.0, 15, 1500.0 / 7, 100.0 / 7, -15, 1.0, kNever, kNever,
+       0.25 * (8 + 5 + 5 + 15 + 14.95 + 15 + 3), 1, 1, 0.75, 0},
+      // Inside the band at the change and never leaving: both times 0.
+      // Step 50.1f - 49.8f, about 0.3: 10 % on at 49.9f, 0.25 s; 90 % on at
+      // 50.1f, 0.5 s. Monotone to the set point: no overshoot; peak first
+      // reached at 0.5 s.
+      {"already inside, no overshoot", 49.8f, 50.1f, {{49.9f, 30}, {50.1f, 20}, {50.1f, 10}},
+       true, 0.25, 50.1f, 0.5, 0, 0, 0, 49.9f - static_cast<double>(50.1f), 0.25, 0, 0,
+       0.25 * (static_cast<double>(50.1f) - 49.9f), 10, 30, 0, 0},
+      // One tick, outside at the change, inside after it: entered and
+      // settled after the one sample; 90 % of the step at once: rise 0.
+      {"one tick", 40, 60, {{59.9f, 55}},
+       true, 0, 59.9f, 0.25, 0, 0, 0, 59.9f - 60.0, 0.25, 0.25, 0.25,
+       0.25 * (60.0 - 59.9f), 55, 55, 0, 0},
+      // Overflow in the 2nd to 4th ticks; the splash phase flips while it
+      // lasts and stays set after it. 3 ticks overflow: 0.75 s. Outside the
+      // band at the change, inside from the first sample: both 0.25 s.
+      {"overflow", 99, 100,
+       {{99.5f, 70}, {100, 70, 2, true}, {100, 70, 2, false}, {100, 70, 1, true},
+        {99.9f, 70, 0, true}, {99.8f, 70, 0, true}},
+       true, 0.25, 100, 0.5, 0, 0, 0, -0.5, 0.25, 0.25, 0.25,
+       0.25 * (0.5 + 0 + 0 + 0 + (100.0 - 99.9f) + (100.0 - 99.8f)), 70, 70, 0, 0.75},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const StepFigures b = Feed(c.levelBefore, c.setPoint, c.ticks);
+    EXPECT_EQ(b.firstTick, 11);
+    EXPECT_EQ(b.lastTick, 10 + static_cast<std::int64_t>(c.ticks.size()));
+    EXPECT_EQ(b.setPointStep, c.setPointStep);
+    EXPECT_DOUBLE_EQ(b.step, static_cast<double>(c.setPoint) - c.levelBefore);
+    EXPECT_DOUBLE_EQ(b.riseTime, c.riseTime);
+    EXPECT_DOUBLE_EQ(b.peak, c.peak);
+    EXPECT_DOUBLE_EQ(b.peakTime, c.peakTime);
+    EXPECT_NEAR(b.overshoot, c.overshoot, 1e-5);
+    EXPECT_NEAR(b.overshootPercent, c.overshootPercent, 1e-4);
+    EXPECT_NEAR(b.undershootPercent, c.undershootPercent, 1e-4);
+    EXPECT_NEAR(b.deviation, c.deviation, 1e-6);
+    EXPECT_DOUBLE_EQ(b.deviationTime, c.deviationTime);
+    EXPECT_DOUBLE_EQ(b.enteredBand, c.enteredBand);
+    EXPECT_DOUBLE_EQ(b.settlingTime, c.settlingTime);
+    EXPECT_NEAR(b.iae, c.iae, 1e-5);
+    EXPECT_EQ(b.outputLow, c.outputLow);
+    EXPECT_EQ(b.outputHigh, c.outputHigh);
+    EXPECT_DOUBLE_EQ(b.emptySeconds, c.emptySeconds);
+    EXPECT_DOUBLE_EQ(b.overflowSeconds, c.overflowSeconds);
+  }
 }
 
-TEST(StepSummary, StepDownThatEmptiesAndNeverReachesTheSetPoint) {
-  // Never within 15 +/- 0.5. It ends at 12, far from the set point, so the
-  // peak is taken towards 12: the lowest level, 0 at sample 2 (0.75 s), 12
-  // past the end level. Empty for two samples, 0.5 s. Within 12 +/- 0.5
-  // only at the last sample: for good from 1.5 s.
-  const StepBlock b = Feed(22, 15, {20, 10, 0, 0, 5, 12});
-  EXPECT_LT(b.enteredBand, 0);
-  EXPECT_LT(b.settledInBand, 0);
-  EXPECT_FLOAT_EQ(b.peak, 0);
-  EXPECT_DOUBLE_EQ(b.peakTime, 0.75);
-  EXPECT_NEAR(b.overshoot, 12, 1e-6);
-  EXPECT_FALSE(b.overshootAgainstSetPoint);
-  EXPECT_DOUBLE_EQ(b.emptySeconds, 0.5);
-  EXPECT_DOUBLE_EQ(b.settledAtEnd, 1.5);
-}
-
-TEST(StepSummary, AlreadyInsideAndNoOvershoot) {
-  // 49.8 is inside 50 +/- 0.5 before the change and stays inside: both
-  // times 0. The level rises monotonically to the set point: no overshoot.
-  const StepBlock b = Feed(49.8f, 50, {49.9f, 50, 50});
+// A load change leaves the set point alone: no step figures, and the
+// largest deviation keeps its sign, however slightly the level stood off
+// the set point before the change.
+TEST(StepSummary, LoadChangeGivesTheLargestDeviation) {
+  const StepFigures b =
+      Feed(49.97f, 50, {{49.5f}, {47}, {44.16f}, {46}, {50.38f}, {50.1f}});
+  EXPECT_FALSE(b.setPointStep);
+  EXPECT_DOUBLE_EQ(b.deviation, 44.16f - 50.0);
+  EXPECT_DOUBLE_EQ(b.deviationTime, 0.75);
   EXPECT_DOUBLE_EQ(b.enteredBand, 0);
-  EXPECT_DOUBLE_EQ(b.settledInBand, 0);
-  EXPECT_DOUBLE_EQ(b.overshoot, 0);
+  EXPECT_DOUBLE_EQ(b.settlingTime, 1.25);  // last outside: 46, the 4th sample
+  EXPECT_EQ(b.levelLow, 44.16f);
+  EXPECT_EQ(b.levelHigh, 50.38f);
+  const std::string text = BlockText(b);
+  EXPECT_NE(text.find("largest deviation -5.84 at 0.75 s"), std::string::npos) << text;
+  EXPECT_EQ(text.find("overshoot"), std::string::npos) << text;
 }
 
 TEST(StepSummary, BlocksOpenOnRealChangesOnly) {
   StepSummary summary(0.5);
   auto state = std::make_unique<SimulationState>();
   Settings dragged = kStart;
-  dragged.slider[2] = 600;
+  dragged.slider[0] = 600;
   Settings moved = dragged;
-  moved.slider[2] = 650;
+  moved.slider[0] = 900;
   Settings automatic = moved;
   automatic.autoMode = true;
   // Tick 1 without events opens the start block; the same settings again
-  // and the further moves of a drag open none; a mode switch opens one.
+  // and the further moves of a drag open none, but the drag's block is
+  // headed with where it was let go; a mode switch opens one.
   summary.AfterEvents(1, kStart, kStart, false, 0, 0);
   summary.AfterTick(1, *state);
   summary.AfterEvents(2, kStart, kStart, false, 0, 0);
@@ -106,9 +168,80 @@ TEST(StepSummary, BlocksOpenOnRealChangesOnly) {
   ASSERT_EQ(summary.Blocks().size(), 3u);
   EXPECT_EQ(summary.Blocks()[0].change, "start");
   EXPECT_EQ(summary.Blocks()[0].lastTick, 2);
-  EXPECT_EQ(summary.Blocks()[1].change, "set point 50.0 % -> 60.0 %");
+  EXPECT_EQ(summary.Blocks()[1].change, "outlet valve 30.0 % -> 90.0 %");
   EXPECT_EQ(summary.Blocks()[1].lastTick, 4);
   EXPECT_EQ(summary.Blocks()[2].change, "AUTO");
+}
+
+// While the set point's thumb is held the set point follows it: the level
+// figures count from its last move, against the set point it was left at.
+TEST(StepSummary, HeldSetPointDragCountsFromTheLastMove) {
+  StepSummary summary(0.5);
+  auto state = std::make_unique<SimulationState>();
+  Settings at55 = kStart;
+  at55.slider[2] = 550;
+  Settings at60 = kStart;
+  at60.slider[2] = 600;
+  state->SetPoint = 50;
+  summary.AfterEvents(11, kStart, at55, false, 50, 50);
+  const struct {
+    float level, setPoint;
+  } ticks[] = {{51, 55}, {52, 55}, {53, 60}, {58, 60}, {60.2f, 60}};
+  for (std::size_t i = 0; i < std::size(ticks); ++i) {
+    if (i == 2) summary.AfterEvents(13, at55, at60, true, 52, 55);
+    state->TankLevel = ticks[i].level;
+    state->SetPoint = ticks[i].setPoint;
+    summary.AfterTick(11 + static_cast<std::int64_t>(i), *state);
+  }
+  summary.Finish();
+  ASSERT_EQ(summary.Blocks().size(), 1u);
+  const StepFigures& b = summary.Blocks()[0];
+  EXPECT_EQ(b.change, "set point 50.0 % -> 60.0 %");
+  EXPECT_EQ(b.originTick, 13);
+  EXPECT_EQ(b.levelAtOrigin, 52);
+  EXPECT_DOUBLE_EQ(b.step, 8);
+  // 10 % on (52.8) at 53, 0.25 s after the move; 90 % on (59.2) at 60.2, 0.75 s.
+  EXPECT_DOUBLE_EQ(b.riseTime, 0.5);
+  EXPECT_DOUBLE_EQ(b.settlingTime, 0.75);
+  EXPECT_DOUBLE_EQ(b.OriginSeconds(), 3);
+}
+
+// The CSV form: one column per figure, the heading quoted (it holds commas),
+// an empty cell where a figure does not apply.
+TEST(StepSummary, CsvRowHasOneCellPerColumn) {
+  const StepFigures load = Feed(49.97f, 50, {{49.5f}, {47}});
+  const StepFigures step = Feed(50, 60, {{52}, {56}});
+  auto cells = [](const std::string& row) {
+    std::vector<std::string> out(1);
+    bool quoted = false;
+    for (char c : row) {
+      if (c == '"') quoted = !quoted;
+      if (c == ',' && !quoted) {
+        out.emplace_back();
+      } else {
+        out.back() += c;
+      }
+    }
+    return out;
+  };
+  const std::vector<std::string> header = cells(SummaryCsvHeader());
+  for (const StepFigures* b : {&load, &step}) {
+    const std::vector<std::string> row = cells(BlockCsvRow(*b));
+    ASSERT_EQ(row.size(), header.size());
+    auto cell = [&](const std::string& name) {
+      for (std::size_t i = 0; i < header.size(); ++i) {
+        if (header[i] == name) return row[i];
+      }
+      ADD_FAILURE() << "no column " << name;
+      return std::string();
+    };
+    EXPECT_EQ(cell("change"), "\"outlet valve 30.0 % -> 60.0 %" +
+                                  std::string(b == &step ? ", set point 50.0 % -> 60.0 %" : "") +
+                                  "\"");
+    // No rise time: the load change has none, the step never reaches 90 %.
+    EXPECT_EQ(cell("rise_time_s"), "");
+    EXPECT_EQ(cell("step"), b == &step ? "10" : "");
+  }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,14 +33,16 @@ constexpr const char* kUsage =
     "per tick, and writes one CSV row per tick to standard output.\n"
     "\n"
     "  --ticks N       run N ticks (else the scenario's \"ticks N\" line)\n"
-    "  --summary       instead of the CSV, a summary per operator change: the level before\n"
-    "                  and at the end, offset from the set point, peak and overshoot, time\n"
-    "                  to enter and stay in a band around the set point, IAE, output range\n"
-    "  --band B        half width of that band in % of level (default 0.5)\n"
+    "  --summary[=csv] instead of the CSV, the step figures per operator change: level\n"
+    "                  before and at the end, step, rise time, peak, overshoot and\n"
+    "                  undershoot in % of the step or the largest deviation, settling\n"
+    "                  time in a band around the set point, IAE, output range; =csv:\n"
+    "                  one CSV row per change, one column per figure\n"
+    "  --band B        with --summary: half width of that band in % of level (default 0.5)\n"
     "  --svg FILE      also write the trend and the two charts as the window shows them,\n"
     "                  as SVG (\"-\": to standard output, instead of the CSV)\n"
     "  --at TICK       the tick the pictures show (default the last)\n"
-    "  --help          this text\n"
+    "  -h, --help      this text\n"
     "  --version       the version\n"
     "\n"
     "SCENARIO lists operator events, one per line (\"-\" or none: standard input); a name\n"
@@ -55,7 +58,7 @@ constexpr const char* kUsage =
     "  TICK derivative POS      derivative slider 0..100: derivative time = POS / 10 s\n"
     "                           (0..10 s)\n"
     "  TICK auto | TICK manual  controller mode buttons\n"
-    "  # comment                also after an event\n"
+    "  # comment                wherever it stands, to the end of the line\n"
     "An event applies after tick TICK-1 and before tick TICK, at (TICK-1) x 0.25 s; TICK\n"
     "never decreases and lies within the run.\n"
     "\n"
@@ -96,14 +99,13 @@ struct ValueOption {
   std::optional<std::string> value;
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   using namespace tarnwick::trace;
   ValueOption ticksOption{"--ticks", {}}, bandOption{"--band", {}}, svgOption{"--svg", {}},
       atOption{"--at", {}};
   ValueOption* const valueOptions[] = {&ticksOption, &bandOption, &svgOption, &atOption};
   bool summary = false;
+  bool summaryCsv = false;
   std::optional<std::string> path;
   bool optionsEnded = false;
 
@@ -122,9 +124,14 @@ int main(int argc, char** argv) {
     } else if (arg == "--version") {
       std::fputs("tarnwick-trace " TARNWICK_VERSION "\n", stdout);
       return std::fflush(stdout) == 0 ? 0 : 1;
-    } else if (arg == "--summary") {
+    } else if (arg == "--summary" || arg.starts_with("--summary=")) {
       if (summary) return UsageError("--summary is given twice");
       summary = true;
+      const std::string_view form = arg.substr(std::min(arg.size(), sizeof "--summary"));
+      if (arg.size() > 9 && form != "csv" && form != "text") {
+        return UsageError("--summary=" + Printable(std::string(form)) + ": the form is text or csv");
+      }
+      summaryCsv = form == "csv";
     } else {
       ValueOption* option = nullptr;
       std::optional<std::string> value;
@@ -161,6 +168,7 @@ int main(int argc, char** argv) {
     }
   }
   if (atOption.value && !svgOption.value) return UsageError("--at needs --svg");
+  if (bandOption.value && !summary) return UsageError("--band needs --summary");
   if (svgOption.value) {
     if (svgOption.value->empty()) return UsageError("--svg: the file name is empty");
     if (*svgOption.value == "-" && summary) {
@@ -243,8 +251,16 @@ int main(int argc, char** argv) {
                   1);
     }
   }
+  // The summary goes out block by block as each closes, so that nothing of
+  // a long run is kept.
   std::optional<StepSummary> steps;
-  if (summary) steps.emplace(band);
+  if (summary) {
+    if (summaryCsv) std::fputs((SummaryCsvHeader() + "\n").c_str(), stdout);
+    steps.emplace(band, [summaryCsv](const StepFigures& block) {
+      const std::string text = summaryCsv ? BlockCsvRow(block) + "\n" : BlockText(block);
+      std::fwrite(text.data(), 1, text.size(), stdout);
+    });
+  }
   const TraceOutputs outputs{
       .csv = summary || svgToStdout ? nullptr : stdout,
       .summary = steps ? &*steps : nullptr,
@@ -271,9 +287,20 @@ int main(int argc, char** argv) {
                   1);
     }
   }
-  if (steps) WriteSummary(*steps, stdout);
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     return Fail(std::string("writing the output failed: ") + std::strerror(errno), 1);
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Running out of memory (a limit set with ulimit, say) is an error like
+  // any other: one line, status 1.
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    return Fail("out of memory", 1);
+  }
 }

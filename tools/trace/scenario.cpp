@@ -28,17 +28,44 @@ constexpr EventSyntax kEvents[] = {
     {"manual", EventKind::Manual, 0, 0, false},
 };
 
-// Whitespace-separated fields; a field that begins with '#' starts a comment
-// that runs to the end of the line.
+// Whitespace-separated fields before a '#', which starts a comment that
+// runs to the end of the line wherever it stands ("5 auto#now").
 std::vector<std::string> SplitFields(const std::string& line) {
   std::vector<std::string> fields;
-  std::istringstream stream(line);
+  std::istringstream stream(line.substr(0, line.find('#')));
   std::string field;
-  while (stream >> field && field[0] != '#') fields.push_back(field);
+  while (stream >> field) fields.push_back(field);
   return fields;
 }
 
+// Reads one line without its '\n' into `line`, at most `longest` bytes of
+// it: a longer line is not read on (so an endless one costs no memory) and
+// gives Line::TooLong. A read error sets the stream's badbit and ends.
+enum class Line { Read, End, TooLong };
+Line ReadLine(std::istream& in, std::string& line, std::size_t longest) {
+  line.clear();
+  std::streambuf* buffer = in.rdbuf();
+  for (;;) {
+    int c;
+    try {
+      c = buffer->sbumpc();
+    } catch (const std::ios_base::failure&) {
+      // The file cannot be read (a folder, an I/O error): errno says why.
+      in.setstate(std::ios::badbit);
+      return Line::End;
+    }
+    if (c == std::char_traits<char>::eof()) {
+      in.setstate(std::ios::eofbit);
+      return line.empty() ? Line::End : Line::Read;
+    }
+    if (c == '\n') return Line::Read;
+    if (line.size() == longest) return Line::TooLong;
+    line.push_back(static_cast<char>(c));
+  }
+}
+
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+constexpr std::size_t kLongestLine = 64 * 1024;
 
 }  // namespace
 
@@ -103,10 +130,21 @@ bool ParseScenario(std::istream& in, Scenario& scenario, ParseError& error) {
     error = {number, std::move(message)};
     return false;
   };
-  while (std::getline(in, line)) {
+  for (;;) {
+    const Line read = ReadLine(in, line, kLongestLine);
+    if (read == Line::End) break;
     ++number;
+    if (read == Line::TooLong) {
+      return fail("line longer than " + std::to_string(kLongestLine / 1024) +
+                  " KiB; a scenario is a text file of short lines");
+    }
     if (number == 1 && line.starts_with(kByteOrderMark)) line.erase(0, 3);
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (const std::size_t cr = line.find('\r'); cr != std::string::npos) {
+      return fail("carriage return at column " + std::to_string(cr + 1) +
+                  " inside the line: the lines seem to end in CR alone; end them with LF "
+                  "(or CR LF)");
+    }
     if (const std::size_t nul = line.find('\0'); nul != std::string::npos) {
       return fail("NUL byte at column " + std::to_string(nul + 1) + "; a scenario is a text file");
     }

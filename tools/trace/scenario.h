@@ -9,8 +9,11 @@
 //   52 release 2
 //   60 gain 35 / integral 120 / derivative 10 / manual
 //
-// A UTF-8 byte-order mark at the very start is skipped (some editors write
-// one). A NUL byte anywhere is an error: the file is not text.
+// A '#' starts a comment wherever it stands. Lines end in LF or CR LF; a
+// CR inside a line (a file with CR-only line ends) is an error that says
+// so. A UTF-8 byte-order mark at the very start is skipped (some editors
+// write one). A NUL byte anywhere is an error: the file is not text. A line
+// longer than 64 KiB is an error, found without reading it all.
 #pragma once
 
 #include <cstddef>

@@ -1,12 +1,13 @@
-// Step response figures. Every figure is taken from the values the model
-// stored at the end of each tick (32-bit level, set point and output) and
-// compared in double, so a figure never depends on how it is printed.
+// Step response figures, kept as running values of the open block: nothing
+// grows with the length of a run.
 #include "tools/trace/step_summary.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdarg>
 
+#include "base/model_constants.h"
 #include "sim/operator_handlers.h"
 
 namespace tarnwick::trace {
@@ -15,7 +16,7 @@ namespace {
 constexpr double kTickSeconds = 0.25;
 
 std::string Format(const char* format, ...) {
-  char text[256];
+  char text[512];
   va_list arguments;
   va_start(arguments, format);
   std::vsnprintf(text, sizeof text, format, arguments);
@@ -47,7 +48,22 @@ std::string DescribeChange(const Settings& before, const Settings& after) {
   if (before.autoMode != after.autoMode) parts.push_back(after.autoMode ? "AUTO" : "MANUAL");
   std::string text;
   for (const std::string& part : parts) text += (text.empty() ? "" : ", ") + part;
-  return text;
+  return text.empty() ? "no net change" : text;
+}
+
+// The shortest text that reads back to the same value.
+template <typename T>
+std::string Exact(T value) {
+  char text[40];
+  const auto result = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, result.ptr);
+}
+// A time figure; "never" (-1) is an empty cell.
+std::string ExactTime(double seconds) { return seconds < 0 ? std::string() : Exact(seconds); }
+
+std::string IntegralTimeText(float integralTime, const char* unit) {
+  if (integralTime >= kIntegralOffTime) return "Off";
+  return Format("%.1f%s", static_cast<double>(integralTime), unit);
 }
 
 }  // namespace
@@ -64,145 +80,273 @@ Settings ReadSettings(const HeadlessPanel& panel, const SimulationState& s) {
 
 void StepSummary::AfterEvents(std::int64_t tick, const Settings& before, const Settings& after,
                               bool onlyContinuesDrag, float levelBefore, float setPointBefore) {
-  const bool changed = !(before == after) && !onlyContinuesDrag;
-  if (!changed && !blocks_.empty()) return;
-  if (!blocks_.empty()) CloseBlock();
-  StepBlock block;
-  block.firstTick = tick;
-  block.change = changed ? DescribeChange(before, after) : "start";
-  block.levelBefore = levelBefore;
-  block.setPointBefore = setPointBefore;
-  blocks_.push_back(block);
-  samples_.clear();
+  if (open_ && onlyContinuesDrag) {
+    // A drag goes on or ends: the heading follows the thumb, so that the
+    // block is headed with where the drag was released. Only the thumbs
+    // the events moved count (in AUTO the controller moves the manual
+    // output's slider between them).
+    for (int i = 0; i < 3; ++i) {
+      if (before.slider[i] != after.slider[i]) blockAfter_.slider[i] = after.slider[i];
+    }
+    block_.change = DescribeChange(blockBefore_, blockAfter_);
+    block_.setPointStep = blockBefore_.slider[2] != blockAfter_.slider[2];
+    return;
+  }
+  const bool changed = !(before == after);
+  if (open_ && !changed) return;
+  if (open_) CloseBlock();
+  block_ = StepFigures{};
+  block_.firstTick = tick;
+  block_.band = band_;
+  block_.change = changed ? DescribeChange(before, after) : "start";
+  block_.setPointStep = changed && before.slider[2] != after.slider[2];
+  block_.levelBefore = levelBefore;
+  block_.setPointBefore = setPointBefore;
+  blockBefore_ = before;
+  blockAfter_ = after;
+  lastSetPoint_ = setPointBefore;
+  open_ = true;
+  Restart(tick, levelBefore);
+}
+
+void StepSummary::Restart(std::int64_t originTick, float level) {
+  block_.originTick = originTick;
+  block_.levelAtOrigin = level;
+  block_.step = 0;
+  block_.riseTime = -1;
+  block_.peak = level;
+  block_.peakTime = 0;
+  block_.enteredBand = -1;
+  block_.settlingTime = -1;
+  samples_ = 0;
+  lastOutside_ = -1;
+  risen10_ = false;
+  time10_ = 0;
+  furthestBack_ = 0;
 }
 
 void StepSummary::AfterTick(std::int64_t tick, const SimulationState& s) {
-  StepBlock& block = blocks_.back();
-  if (samples_.empty()) {
-    block.outputLow = block.outputHigh = s.ControllerOutput;
+  if (!open_) return;
+  StepFigures& b = block_;
+  // The set point moved again within the block (a held drag): the level
+  // figures start over from its latest move.
+  if (tick > b.firstTick && s.SetPoint != lastSetPoint_) Restart(tick, lastLevel_);
+  lastSetPoint_ = s.SetPoint;
+  lastLevel_ = s.TankLevel;
+
+  const double level = s.TankLevel;
+  const double setPoint = s.SetPoint;
+  const double error = level - setPoint;
+  const double t = static_cast<double>(samples_ + 1) * kTickSeconds;  // after the origin
+  const bool inside = std::fabs(error) <= band_;
+  if (samples_ == 0) {
+    b.step = setPoint - static_cast<double>(b.levelAtOrigin);
+    insideAtOrigin_ = std::fabs(static_cast<double>(b.levelAtOrigin) - setPoint) <= band_;
+    if (insideAtOrigin_) b.enteredBand = 0;
+    b.levelLow = b.levelHigh = s.TankLevel;
+    b.deviation = error;
+    b.deviationTime = t;
   }
-  samples_.push_back({s.TankLevel, s.SetPoint});
-  block.lastTick = tick;
-  block.levelAtEnd = s.TankLevel;
-  block.setPoint = s.SetPoint;
-  block.autoMode = s.AutoMode;
-  block.gain = s.Gain;
-  block.integralTime = s.IntegralTime;
-  block.derivativeTime = s.DerivativeTime;
-  block.iae += std::fabs(static_cast<double>(s.SetPoint) - static_cast<double>(s.TankLevel)) *
-               kTickSeconds;
-  block.outputLow = std::min(block.outputLow, s.ControllerOutput);
-  block.outputHigh = std::max(block.outputHigh, s.ControllerOutput);
-  if (s.TankLevel <= 0) block.emptySeconds += kTickSeconds;
-  if (s.OverflowPhase) block.overflowSeconds += kTickSeconds;
+  if (tick == b.firstTick) b.outputLow = b.outputHigh = s.ControllerOutput;
+
+  b.levelLow = std::min(b.levelLow, s.TankLevel);
+  b.levelHigh = std::max(b.levelHigh, s.TankLevel);
+  if (std::fabs(error) > std::fabs(b.deviation)) {
+    b.deviation = error;
+    b.deviationTime = t;
+  }
+  if (inside && b.enteredBand < 0) b.enteredBand = t;
+  if (!inside) lastOutside_ = samples_;
+
+  if (b.setPointStep && b.step != 0) {
+    // Progress along the step, in % of level: positive towards the set point.
+    const double direction = b.step > 0 ? 1.0 : -1.0;
+    const double size = std::fabs(b.step);
+    const double moved = (level - static_cast<double>(b.levelAtOrigin)) * direction;
+    if (!risen10_ && moved >= 0.1 * size) {
+      risen10_ = true;
+      time10_ = t;
+    }
+    if (b.riseTime < 0 && moved >= 0.9 * size) b.riseTime = t - time10_;
+    if (samples_ == 0 || (level - static_cast<double>(b.peak)) * direction > 0) {
+      b.peak = s.TankLevel;
+      b.peakTime = t;
+    }
+    furthestBack_ = std::max(furthestBack_, -moved);
+  }
+  ++samples_;
+
+  b.lastTick = tick;
+  b.levelAtEnd = s.TankLevel;
+  b.setPoint = s.SetPoint;
+  b.autoMode = s.AutoMode;
+  b.gain = s.Gain;
+  b.integralTime = s.IntegralTime;
+  b.derivativeTime = s.DerivativeTime;
+  b.iae += std::fabs(setPoint - level) * kTickSeconds;
+  b.outputLow = std::min(b.outputLow, s.ControllerOutput);
+  b.outputHigh = std::max(b.outputHigh, s.ControllerOutput);
+  if (level < kEmptyBelowLevel) b.emptySeconds += kTickSeconds;
+  if (s.OverflowFlow > 0) b.overflowSeconds += kTickSeconds;
 }
 
 void StepSummary::Finish() {
-  if (!blocks_.empty()) CloseBlock();
-  samples_.clear();
+  if (open_) CloseBlock();
 }
 
 void StepSummary::CloseBlock() {
-  StepBlock& block = blocks_.back();
-  if (samples_.empty()) return;
-  auto near = [&](double level, double target) { return std::fabs(level - target) <= band_; };
-
-  // Settling around the set point. Sample i is the level after the block's
-  // (i + 1)-th tick, (i + 1) x 0.25 s after the events.
-  const bool inBandAtStart = near(block.levelBefore, samples_.front().setPoint);
-  std::int64_t firstIn = -1, lastOut = -1, lastOffEnd = -1;
-  for (std::size_t i = 0; i < samples_.size(); ++i) {
-    const bool in = near(samples_[i].level, samples_[i].setPoint);
-    if (in && firstIn < 0) firstIn = static_cast<std::int64_t>(i);
-    if (!in) lastOut = static_cast<std::int64_t>(i);
-    if (!near(samples_[i].level, block.levelAtEnd)) lastOffEnd = static_cast<std::int64_t>(i);
+  open_ = false;
+  StepFigures& b = block_;
+  if (samples_ == 0) return;  // opened but never ticked: nothing to report
+  if (lastOutside_ < 0) {
+    b.settlingTime = insideAtOrigin_ ? 0 : kTickSeconds;
+  } else if (lastOutside_ < samples_ - 1) {
+    b.settlingTime = static_cast<double>(lastOutside_ + 2) * kTickSeconds;
   }
-  const auto afterSample = [](std::int64_t i) { return static_cast<double>(i + 1) * kTickSeconds; };
-  if (inBandAtStart) {
-    block.enteredBand = 0;
-  } else if (firstIn >= 0) {
-    block.enteredBand = afterSample(firstIn);
+  if (b.setPointStep && b.step != 0) {
+    const double direction = b.step > 0 ? 1.0 : -1.0;
+    const double size = std::fabs(b.step);
+    b.overshoot = std::max(
+        0.0, (static_cast<double>(b.peak) - static_cast<double>(b.setPoint)) * direction);
+    b.overshootPercent = b.overshoot / size * 100.0;
+    b.undershootPercent = furthestBack_ / size * 100.0;
+  } else {
+    b.setPointStep = false;  // a step of 0 has no step figures
+    b.peak = 0;
+    b.peakTime = 0;
   }
-  const auto last = static_cast<std::int64_t>(samples_.size()) - 1;
-  if (lastOut < 0) {
-    block.settledInBand = inBandAtStart ? 0 : afterSample(0);
-  } else if (lastOut < last) {
-    block.settledInBand = afterSample(lastOut + 1);
+  if (sink_) {
+    sink_(b);
+  } else {
+    blocks_.push_back(b);
   }
-  const bool startsNearEnd = near(block.levelBefore, block.levelAtEnd);
-  block.settledAtEnd = lastOffEnd < 0 ? (startsNearEnd ? 0 : afterSample(0))
-                                      : afterSample(lastOffEnd + 1);
-
-  // Peak and overshoot towards the target the level ends at.
-  block.overshootAgainstSetPoint = near(block.levelAtEnd, block.setPoint);
-  const double target = block.overshootAgainstSetPoint ? block.setPoint : block.levelAtEnd;
-  const double direction = target - block.levelBefore;
-  std::size_t peakAt = 0;
-  for (std::size_t i = 1; i < samples_.size(); ++i) {
-    const bool further = direction >= 0 ? samples_[i].level > samples_[peakAt].level
-                                        : samples_[i].level < samples_[peakAt].level;
-    if (further) peakAt = i;
-  }
-  block.peak = samples_[peakAt].level;
-  block.peakTime = afterSample(static_cast<std::int64_t>(peakAt));
-  const double beyond = direction >= 0 ? block.peak - target : target - block.peak;
-  block.overshoot = std::max(0.0, beyond);
 }
 
-std::string SummaryText(const StepSummary& summary) {
-  const double band = summary.Band();
-  std::string text;
-  for (const StepBlock& b : summary.Blocks()) {
-    const double start = static_cast<double>(b.firstTick - 1) * kTickSeconds;
-    text += Format("%.2f s (tick %lld): %s\n", start, static_cast<long long>(b.firstTick),
-                   b.change.c_str());
-    const std::string integral = b.integralTime >= kIntegralOffTime
-                                     ? std::string("Off")
-                                     : Format("%.1f s", static_cast<double>(b.integralTime));
-    text += Format("  controller    %s, gain %.1f, integral %s, derivative %.1f s\n",
-                   b.autoMode ? "AUTO" : "MANUAL", static_cast<double>(b.gain), integral.c_str(),
-                   static_cast<double>(b.derivativeTime));
-    text += Format("  level         %.2f %% before, %.2f %% at the end (%.2f s later, at %.2f s)\n",
-                   static_cast<double>(b.levelBefore), static_cast<double>(b.levelAtEnd),
-                   b.Duration(), start + b.Duration());
-    text += Format("  set point     %.1f %%; offset %+.2f (level minus set point)\n",
-                   static_cast<double>(b.setPoint),
-                   static_cast<double>(b.levelAtEnd) - static_cast<double>(b.setPoint));
-    if (b.overshoot > 0) {
-      text += Format("  peak          %.2f %% after %.2f s, overshoot %.2f past %s\n",
-                     static_cast<double>(b.peak), b.peakTime, b.overshoot,
-                     b.overshootAgainstSetPoint ? "the set point" : "the end level");
-    } else {
-      text += Format("  peak          %.2f %% after %.2f s, no overshoot\n",
-                     static_cast<double>(b.peak), b.peakTime);
-    }
-    // Settling: when the level first came inside the band around the set
-    // point, and from when it stayed inside to the end of the block.
-    std::string setPointBand;
-    if (b.enteredBand < 0) {
-      setPointBand = "never inside";
-    } else if (b.settledInBand < 0) {
-      setPointBand = Format("first inside after %.2f s, outside at the end", b.enteredBand);
-    } else {
-      setPointBand = Format("first inside after %.2f s, for good after %.2f s", b.enteredBand,
-                            b.settledInBand);
-    }
-    text += Format("  band +/-%.2f  around the set point: %s\n", band, setPointBand.c_str());
-    text += Format("                around the end level: for good after %.2f s\n",
-                   b.settledAtEnd);
-    text += Format("  IAE           %.1f %% s\n", b.iae);
-    text += Format("  output        %.2f .. %.2f %%\n", static_cast<double>(b.outputLow),
-                   static_cast<double>(b.outputHigh));
-    if (b.emptySeconds > 0) text += Format("  tank empty    for %.2f s\n", b.emptySeconds);
-    if (b.overflowSeconds > 0) text += Format("  overflowing   for %.2f s\n", b.overflowSeconds);
-    text += "\n";
+std::string BlockText(const StepFigures& b) {
+  const double start = b.StartSeconds();
+  std::string text = Format("%.2f s (tick %lld): %s\n", start,
+                            static_cast<long long>(b.firstTick), b.change.c_str());
+  text += Format("  controller    %s, gain %.1f, integral %s, derivative %.1f s\n",
+                 b.autoMode ? "AUTO" : "MANUAL", static_cast<double>(b.gain),
+                 IntegralTimeText(b.integralTime, " s").c_str(),
+                 static_cast<double>(b.derivativeTime));
+  text += Format("  level         %.2f %% before, %.2f %% at the end (%.2f s later, at %.2f s)\n",
+                 static_cast<double>(b.levelBefore), static_cast<double>(b.levelAtEnd),
+                 b.Duration(), start + b.Duration());
+  text += Format("                lowest %.2f %%, highest %.2f %%\n",
+                 static_cast<double>(b.levelLow), static_cast<double>(b.levelHigh));
+  text += Format("  set point     %.1f %%; offset %+.2f (level minus set point)\n",
+                 static_cast<double>(b.setPoint),
+                 static_cast<double>(b.levelAtEnd) - static_cast<double>(b.setPoint));
+  if (b.originTick != b.firstTick) {
+    text += Format("  figures from  %.2f s, the set point's last move (level %.2f %%)\n",
+                   b.OriginSeconds(), static_cast<double>(b.levelAtOrigin));
   }
+  if (b.setPointStep) {
+    text += Format("  step          %+.2f (from the level to the set point)\n", b.step);
+    text += b.riseTime < 0
+                ? std::string("  rise time     never reaches 90 % of the step\n")
+                : Format("  rise time     %.2f s (10 %% to 90 %% of the step)\n", b.riseTime);
+    text += Format("  peak          %.2f %% after %.2f s\n", static_cast<double>(b.peak),
+                   b.peakTime);
+    text += Format("  overshoot     %.2f past the set point, %.1f %% of the step\n", b.overshoot,
+                   b.overshootPercent);
+    text += Format("  undershoot    %.1f %% of the step\n", b.undershootPercent);
+  } else {
+    text += Format("  largest deviation %+.2f at %.2f s (level minus set point)\n", b.deviation,
+                   b.deviationTime);
+  }
+  std::string band;
+  if (b.enteredBand < 0) {
+    band = "never inside";
+  } else if (b.settlingTime < 0) {
+    band = Format("first inside after %.2f s, outside at the end", b.enteredBand);
+  } else {
+    band = Format("first inside after %.2f s, settling time %.2f s", b.enteredBand,
+                  b.settlingTime);
+  }
+  text += Format("  band +/-%.2f  around the set point: %s\n", b.band, band.c_str());
+  text += Format("  IAE           %.1f %% s\n", b.iae);
+  text += Format("  output        %.2f .. %.2f %%\n", static_cast<double>(b.outputLow),
+                 static_cast<double>(b.outputHigh));
+  if (b.emptySeconds > 0) {
+    text += Format("  tank empty    for %.2f s (level under 0.1 %%)\n", b.emptySeconds);
+  }
+  if (b.overflowSeconds > 0) text += Format("  overflowing   for %.2f s\n", b.overflowSeconds);
+  text += "\n";
   return text;
 }
 
-void WriteSummary(const StepSummary& summary, std::FILE* out) {
-  const std::string text = SummaryText(summary);
-  std::fwrite(text.data(), 1, text.size(), out);
+std::string SummaryCsvHeader() {
+  return "start_s,tick,last_tick,change,mode,gain,integral_s,derivative_s,level_before,"
+         "level_at_end,set_point_before,set_point,offset,level_low,level_high,origin_s,"
+         "level_at_origin,step,rise_time_s,peak,peak_time_s,overshoot,overshoot_pct,"
+         "undershoot_pct,largest_deviation,largest_deviation_s,band,first_inside_s,"
+         "settling_time_s,iae,output_low,output_high,empty_s,overflow_s";
+}
+
+std::string BlockCsvRow(const StepFigures& b) {
+  std::string change = "\"";
+  for (const char c : b.change) {
+    if (c == '"') change += '"';
+    change += c;
+  }
+  change += '"';
+  const bool step = b.setPointStep;
+  const std::string cells[] = {
+      Exact(b.StartSeconds()),
+      Exact(b.firstTick),
+      Exact(b.lastTick),
+      change,
+      b.autoMode ? "AUTO" : "MANUAL",
+      Exact(b.gain),
+      b.integralTime >= kIntegralOffTime ? std::string("Off") : Exact(b.integralTime),
+      Exact(b.derivativeTime),
+      Exact(b.levelBefore),
+      Exact(b.levelAtEnd),
+      Exact(b.setPointBefore),
+      Exact(b.setPoint),
+      Exact(static_cast<double>(b.levelAtEnd) - static_cast<double>(b.setPoint)),
+      Exact(b.levelLow),
+      Exact(b.levelHigh),
+      Exact(b.OriginSeconds()),
+      Exact(b.levelAtOrigin),
+      step ? Exact(b.step) : "",
+      step ? ExactTime(b.riseTime) : "",
+      step ? Exact(b.peak) : "",
+      step ? Exact(b.peakTime) : "",
+      step ? Exact(b.overshoot) : "",
+      step ? Exact(b.overshootPercent) : "",
+      step ? Exact(b.undershootPercent) : "",
+      Exact(b.deviation),
+      Exact(b.deviationTime),
+      Exact(b.band),
+      ExactTime(b.enteredBand),
+      ExactTime(b.settlingTime),
+      Exact(b.iae),
+      Exact(b.outputLow),
+      Exact(b.outputHigh),
+      Exact(b.emptySeconds),
+      Exact(b.overflowSeconds),
+  };
+  std::string row;
+  for (const std::string& cell : cells) {
+    if (&cell != cells) row += ',';
+    row += cell;
+  }
+  return row;
+}
+
+std::string SummaryText(const StepSummary& summary) {
+  std::string text;
+  for (const StepFigures& b : summary.Blocks()) text += BlockText(b);
+  return text;
+}
+
+std::string SummaryCsv(const StepSummary& summary) {
+  std::string text = SummaryCsvHeader() + "\n";
+  for (const StepFigures& b : summary.Blocks()) text += BlockCsvRow(b) + "\n";
+  return text;
 }
 
 }  // namespace tarnwick::trace

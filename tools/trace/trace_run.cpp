@@ -111,6 +111,9 @@ bool RunTrace(const Scenario& scenario, std::int64_t ticks, const TraceOutputs& 
   std::size_t nextEvent = 0;
   for (std::int64_t tick = 1; tick <= ticks; ++tick) {
     const Settings before = summary ? ReadSettings(panel, s) : Settings{};
+    // The level and the set point the events meet, as the previous tick
+    // left them (a slider's change handling sets the set point at once).
+    const float levelBefore = s.TankLevel, setPointBefore = s.SetPoint;
     bool onlyContinuesDrag = true;
     bool anyEvent = false;
     while (nextEvent < scenario.events.size() && scenario.events[nextEvent].tick == tick) {
@@ -123,10 +126,8 @@ bool RunTrace(const Scenario& scenario, std::int64_t ticks, const TraceOutputs& 
       Apply(event, panel);
     }
     if (summary && (anyEvent || tick == 1)) {
-      // The level and the set point the events met: as the previous tick
-      // left them.
       summary->AfterEvents(tick, before, ReadSettings(panel, s), anyEvent && onlyContinuesDrag,
-                           s.TankLevel, s.SetPoint);
+                           levelBefore, setPointBefore);
     }
     // The model part of the tick is what the rows show; the trend and the
     // charts only draw, so they run only when a picture is wanted.
