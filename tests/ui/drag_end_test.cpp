@@ -7,6 +7,7 @@
 #include <QContextMenuEvent>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -181,9 +182,10 @@ TEST_P(DragEnd, TheHoldEndsWithItsChangeAndTheControllerMovesTheThumbAgain) {
   EXPECT_EQ(mv->Position(), PositionFor(s().ValveDemand));
 }
 
-// While the mouse holds a slider's thumb, the keys change nothing: neither
-// the thumb (which stays under the pointer) nor the value, which the drag
-// decides when it ends. Escape alone acts: it puts the thumb back.
+// While the mouse holds a slider's thumb, the keys and the wheel change
+// nothing: neither the thumb (which stays under the pointer) nor the value,
+// which the drag decides when it ends. Escape alone acts: it puts the thumb
+// back.
 TEST(KeysDuringADrag, ChangeNothingUntilTheDragEnds) {
   Form1 form;
   ASSERT_TRUE(testing::ShowStopped(form));
@@ -213,6 +215,14 @@ TEST(KeysDuringADrag, ChangeNothingUntilTheDragEnds) {
       EXPECT_EQ(bar->Position(), held) << c.slider << " key " << key;
       EXPECT_EQ(s.*c.field, before) << c.slider << " key " << key;
       EXPECT_TRUE(bar->Dragging()) << c.slider << " key " << key;
+    }
+    for (const QPoint angle : {QPoint(0, 120), QPoint(0, -120), QPoint(120, 0), QPoint(-120, 0)}) {
+      const QPointF centre(bar->width() / 2.0, bar->height() / 2.0);
+      QWheelEvent wheel(centre, bar->mapToGlobal(centre), QPoint(), angle, Qt::LeftButton, Qt::NoModifier,
+                        Qt::NoScrollPhase, false);
+      QApplication::sendEvent(bar, &wheel);
+      EXPECT_EQ(bar->Position(), held) << c.slider << " wheel " << angle.x() << "," << angle.y();
+      EXPECT_EQ(s.*c.field, before) << c.slider << " wheel " << angle.x() << "," << angle.y();
     }
     WindowMove(bar, at);  // the pointer has not moved: nor has the thumb
     EXPECT_EQ(bar->Position(), held) << c.slider;

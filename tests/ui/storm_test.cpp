@@ -101,11 +101,16 @@ class Storm {
     if (dragging_) {  // a drag in progress moves on or ends, one way or another
       switch (Pick(9)) {
         case 0: EndDrag(); break;
-        case 3: {  // a key: the thumb stays under the pointer
+        case 3: {  // a key or a wheel notch: the thumb stays under the pointer
           const std::int16_t held = dragging_->Position();
-          QTest::keyClick(dragging_, kSliderKeys[Pick(8)]);
+          if (Pick(2)) {
+            QTest::keyClick(dragging_, kSliderKeys[Pick(8)]);
+          } else {
+            Wheel(dragging_, Pick(2) ? QPoint(Pick(2) ? 120 : -120, 0) : QPoint(0, Pick(2) ? 120 : -120));
+          }
           if (dragging_->Dragging() && dragging_->Position() != held && broken_.empty()) {
-            broken_ = "a key moved the thumb of " + dragging_->objectName().toStdString() + " during a drag";
+            broken_ = "a key or the wheel moved the thumb of " + dragging_->objectName().toStdString() +
+                      " during a drag";
           }
           break;
         }

@@ -199,6 +199,12 @@ void ScrollBar::wheelEvent(QWheelEvent* event) {
   // the Right key raises), so the x delta is turned round here: a wheel to
   // the right raises a horizontal bar, as Right does. The vertical wheel,
   // away from the user to raise, is left as it is.
+  if (Held()) {
+    // As with the keys: a wheel would step from the uncommitted value and
+    // throw a held thumb away from the pointer.
+    event->accept();
+    return;
+  }
   const QPoint angle = event->angleDelta();
   if (!vertical_ && std::abs(angle.x()) > std::abs(angle.y())) {
     const QPoint pixels = event->pixelDelta();
