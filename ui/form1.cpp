@@ -28,9 +28,10 @@ Form1::Form1(QWidget* parent)
     : QWidget(parent), elements_(BuildWindow(Form1WindowLayout(), *this)) {
   timer_.setTimerType(Qt::PreciseTimer);
   panel_ = std::make_unique<WindowPanel>(Form1WindowLayout(), elements_, timer_);
-  pictures_ = std::make_unique<Pictures>(Pictures{*elements_.Get<PictureArea>("Picture1"),
-                                                  *elements_.Get<PictureArea>("Picture3"),
-                                                  *elements_.Get<PictureArea>("Picture6")});
+  drawnPictures_[0] = elements_.Get<PictureArea>("Picture1");
+  drawnPictures_[1] = elements_.Get<PictureArea>("Picture3");
+  drawnPictures_[2] = elements_.Get<PictureArea>("Picture6");
+  pictures_ = std::make_unique<Pictures>(Pictures{*drawnPictures_[0], *drawnPictures_[1], *drawnPictures_[2]});
   PaintBanner(*elements_.Get<PictureArea>("Picture2"));
   // Screen readers read and set the sliders in their readouts' units.
   ScrollBar* const faceplate[3] = {elements_.Get<ScrollBar>("VScroll1(0)"),
@@ -71,17 +72,28 @@ void Form1::Wire() {
   // A click redraws a chart from the values the last tick drew.
   PictureArea& pump = *elements_.Get<PictureArea>("Picture3");
   PictureArea& valve = *elements_.Get<PictureArea>("Picture6");
-  connect(&pump, &PictureArea::clicked, this, [&s, &pump] { DrawPumpChart(s, pump); });
-  connect(&valve, &PictureArea::clicked, this, [&s, &valve] { DrawValveChart(s, valve); });
+  connect(&pump, &PictureArea::clicked, this, [&s, &pump] {
+    DrawPumpChart(s, pump);
+    pump.Present();
+  });
+  connect(&valve, &PictureArea::clicked, this, [&s, &valve] {
+    DrawValveChart(s, valve);
+    valve.Present();
+  });
   connect(&timer_, &QTimer::timeout, this, [this] { Tick(); });
 }
 
-void Form1::Load() { InitialiseSimulation(*state_, *panel_, *pictures_); }
+void Form1::Load() {
+  InitialiseSimulation(*state_, *panel_, *pictures_);
+  for (PictureArea* picture : drawnPictures_) picture->Present();
+}
 
 OperatorPanel& Form1::Panel() { return *panel_; }
 
 void Form1::Tick() {
   RunTick(*state_, *panel_, *pictures_);
+  // A drawing that only repeats the one on the screen asks for no repaint.
+  for (PictureArea* picture : drawnPictures_) picture->Present();
   if (afterTick) afterTick();
 }
 

@@ -63,6 +63,7 @@ class Form1 : public QWidget {
   WindowElements elements_;
   std::unique_ptr<WindowPanel> panel_;
   std::unique_ptr<Pictures> pictures_;
+  PictureArea* drawnPictures_[3] = {};  // the trend, the pump chart, the valve chart
 };
 
 }  // namespace tarnwick::ui

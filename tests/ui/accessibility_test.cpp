@@ -162,40 +162,50 @@ TEST_F(SliderAccessibility, ASetValueTakesTheOperatorsWay) {
   EXPECT_EQ(s().DerivativeTime, 10);
 }
 
-TEST_F(SliderAccessibility, NonNumbersAndValuesOutOfRangeAreRefused) {
+TEST_F(SliderAccessibility, NonNumbersAreRefused) {
   constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
   constexpr double kInf = std::numeric_limits<double>::infinity();
-  const QVariant bad[] = {kNaN, kInf, -kInf, 1e308, -1e308, -1.0, QStringLiteral("fast"), QVariant()};
-  // The integral time, at Off: the shortest time would be the most
-  // aggressive setting, and a bad value must not give it.
-  for (const QVariant& value : bad) {
-    Value("HScroll2")->setCurrentValue(value);
-    EXPECT_EQ(form.Slider("HScroll2")->Position(), 500) << value.toString().toStdString();
+  const QVariant bad[] = {kNaN, kInf, -kInf, QStringLiteral("fast"), QVariant()};
+  for (const char* slider : {"HScroll1", "HScroll2", "HScroll3", "VScroll1(2)", "VScroll1(1)", "VScroll1(0)"}) {
+    ScrollBar* bar = form.Slider(slider);
+    const std::int16_t before = bar->Position();
+    for (const QVariant& value : bad) {
+      Value(slider)->setCurrentValue(value);
+      EXPECT_EQ(bar->Position(), before) << slider << " " << value.toString().toStdString();
+    }
   }
-  EXPECT_EQ(s().IntegralTime, 10000);
-  // Just outside each slider's range, by more than half a step.
+  EXPECT_EQ(s().IntegralTime, 10000);  // still Off
+}
+
+// A finite value beyond an end of the range sets that end, as a stock
+// slider does; within the range the nearest position.
+TEST_F(SliderAccessibility, ValuesBeyondTheRangeSetItsEnds) {
   const struct {
     const char* slider;
-    double below, above;
-  } ranges[] = {{"HScroll1", -0.06, 10.06}, {"HScroll2", 0.04, 50.06}, {"HScroll3", -0.06, 10.06},
-                {"VScroll1(2)", -0.06, 100.06}, {"VScroll1(1)", -0.06, 100.06}, {"VScroll1(0)", -0.06, 100.06}};
-  for (const auto& r : ranges) {
-    ScrollBar* bar = form.Slider(r.slider);
-    const std::int16_t before = bar->Position();
-    for (double value : {r.below, r.above}) {
-      Value(r.slider)->setCurrentValue(value);
-      EXPECT_EQ(bar->Position(), before) << r.slider << " " << value;
-    }
-    for (const QVariant& value : bad) {
-      Value(r.slider)->setCurrentValue(value);
-      EXPECT_EQ(bar->Position(), before) << r.slider << " " << value.toString().toStdString();
-    }
+    std::int16_t from;  // position before
+    double value;
+    std::int16_t position;  // afterwards
+  } cases[] = {
+      {"HScroll1", 50, -1, 0},      {"HScroll1", 50, 1e308, 100},  {"HScroll1", 50, -1e308, 0},
+      {"HScroll1", 50, 10.04, 100}, {"HScroll1", 50, 10.2, 100},   {"HScroll2", 250, 0.04, 0},
+      {"HScroll2", 250, 50.06, 500}, {"HScroll2", 250, -1, 0},      {"HScroll3", 50, 11, 100},
+      {"VScroll1(2)", 500, 150, 1000}, {"VScroll1(2)", 500, -0.06, 0}, {"VScroll1(1)", 500, 100.06, 1000},
+      {"VScroll1(0)", 500, -5, 0},
+  };
+  for (const auto& c : cases) {
+    ScrollBar* bar = form.Slider(c.slider);
+    bar->SetPosition(c.from);
+    Value(c.slider)->setCurrentValue(c.value);
+    EXPECT_EQ(bar->Position(), c.position) << c.slider << " set " << c.value;
   }
-  // Within half a step of an end the value is taken as that end.
-  Value("HScroll1")->setCurrentValue(10.04);
+  // Through the change handling: the gain and the set point at their ends,
+  // the integral time at its shortest, 0.1 s.
   EXPECT_EQ(s().Gain, 10);
-  Value("HScroll2")->setCurrentValue(0.06);
+  EXPECT_EQ(s().SetPoint, 0);
   EXPECT_EQ(s().IntegralTime, 0.1f);
+  Value("VScroll1(2)")->setCurrentValue(150.0);
+  EXPECT_EQ(s().SetPoint, 100);
+  EXPECT_EQ(Readout("Text6"), "10");
 }
 
 // With a screen reader listening, Qt makes (and keeps) a control's accessible

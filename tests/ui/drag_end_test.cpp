@@ -7,6 +7,7 @@
 #include <QContextMenuEvent>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -179,6 +180,56 @@ TEST_P(DragEnd, TheHoldEndsWithItsChangeAndTheControllerMovesTheThumbAgain) {
   form->Tick();
   EXPECT_EQ(s().ValveDemand, 100);
   EXPECT_EQ(mv->Position(), PositionFor(s().ValveDemand));
+}
+
+// While the mouse holds a slider's thumb, the keys and the wheel change
+// nothing: neither the thumb (which stays under the pointer) nor the value,
+// which the drag decides when it ends. Escape alone acts: it puts the thumb
+// back.
+TEST(KeysDuringADrag, ChangeNothingUntilTheDragEnds) {
+  Form1 form;
+  ASSERT_TRUE(testing::ShowStopped(form));
+  SimulationState& s = form.State();
+  const struct {
+    const char* slider;
+    float SimulationState::*field;
+    double scale;  // field = position x scale
+    QPoint move;   // the drag, towards higher positions
+  } cases[] = {
+      {"VScroll1(2)", &SimulationState::SetPoint, 0.1, QPoint(0, -40)},
+      {"HScroll1", &SimulationState::Gain, 0.1, QPoint(20, 0)},
+  };
+  const Qt::Key keys[] = {Qt::Key_Up,   Qt::Key_Down,   Qt::Key_Left, Qt::Key_Right,
+                          Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End};
+  for (const auto& c : cases) {
+    ScrollBar* bar = form.Slider(c.slider);
+    bar->setFocus();
+    const float before = s.*c.field;
+    const QPoint at = Thumb(bar) + c.move;
+    WindowPress(bar, Qt::LeftButton, Thumb(bar));
+    WindowMove(bar, at);
+    ASSERT_TRUE(bar->Dragging()) << c.slider;
+    const std::int16_t held = bar->Position();
+    for (Qt::Key key : keys) {
+      QTest::keyClick(bar, key);
+      EXPECT_EQ(bar->Position(), held) << c.slider << " key " << key;
+      EXPECT_EQ(s.*c.field, before) << c.slider << " key " << key;
+      EXPECT_TRUE(bar->Dragging()) << c.slider << " key " << key;
+    }
+    for (const QPoint angle : {QPoint(0, 120), QPoint(0, -120), QPoint(120, 0), QPoint(-120, 0)}) {
+      const QPointF centre(bar->width() / 2.0, bar->height() / 2.0);
+      QWheelEvent wheel(centre, bar->mapToGlobal(centre), QPoint(), angle, Qt::LeftButton, Qt::NoModifier,
+                        Qt::NoScrollPhase, false);
+      QApplication::sendEvent(bar, &wheel);
+      EXPECT_EQ(bar->Position(), held) << c.slider << " wheel " << angle.x() << "," << angle.y();
+      EXPECT_EQ(s.*c.field, before) << c.slider << " wheel " << angle.x() << "," << angle.y();
+    }
+    WindowMove(bar, at);  // the pointer has not moved: nor has the thumb
+    EXPECT_EQ(bar->Position(), held) << c.slider;
+    WindowRelease(bar, Qt::LeftButton, at);
+    EXPECT_EQ(bar->Position(), held) << c.slider;
+    EXPECT_FLOAT_EQ(s.*c.field, static_cast<float>(held * c.scale)) << c.slider;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWay, DragEnd,

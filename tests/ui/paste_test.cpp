@@ -1,14 +1,17 @@
 // Pasting into the program's text boxes, whatever the clipboard holds: an
 // empty clipboard (the normal state of a fresh desktop login), text, or data
 // without text (an image, an unknown format). Nothing may crash; text goes
-// in, anything else leaves the box as it was.
+// in, anything else leaves the box as it was. A huge paste goes in only as
+// far as the box's room, and the simulation keeps its pace.
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
 #include <QTextEdit>
+#include <cstdio>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -118,6 +121,60 @@ TEST_F(PasteTest, EveryTextBoxTakesTextAndIgnoresTheRest) {
         }
       }
     }
+  }
+}
+
+// One line of text, megabytes long, pasted with Ctrl+V into every kind of
+// box: each takes only as much as it holds (a readout a line of
+// TextBox::kMaxLength characters, a multi-line box its own text and
+// MultiLineTextBox::kMargin more), and then the running timer's ticks go on.
+// The rate is printed, not asserted: a busy machine may be slow.
+TEST_F(PasteTest, AHugePasteIsCutToTheBoxAndTheTicksGoOn) {
+  MultiLineTextBox* description = DescriptionWindow()->Text1();
+  auto* lag = qobject_cast<MultiLineTextBox*>(form->Widget("Text22"));
+  ASSERT_NE(lag, nullptr);
+  const int descriptionCapacity = description->Length() + MultiLineTextBox::kMargin;
+  const int lagCapacity = lag->Length() + MultiLineTextBox::kMargin;
+  const QString lagText = lag->toPlainText();
+  int ticks = 0;
+  form->afterTick = [&] { ++ticks; };
+  for (const int megabytes : {1, 10}) {
+    const QString huge = QString(QStringLiteral("1234567890")).repeated(megabytes * 100'000);
+    QGuiApplication::clipboard()->setText(huge);
+    const struct {
+      const char* name;
+      QWidget* box;
+      int capacity;
+    } boxes[] = {
+        {"readout Text6", form->Widget("Text6"), TextBox::kMaxLength},
+        {"readout Text3", form->Widget("Text3"), TextBox::kMaxLength},
+        {"lag box Text22", lag, lagCapacity},
+        {"description Text1", description, descriptionCapacity},
+    };
+    for (const auto& b : boxes) {
+      Paste(b.box, Gesture::CtrlV);
+      // Full to the brim, with the paste's start in it.
+      EXPECT_EQ(TextOf(b.box).size(), b.capacity) << b.name << ", " << megabytes << " MB";
+      EXPECT_TRUE(TextOf(b.box).contains(QStringLiteral("1234567890"))) << b.name;
+      Paste(b.box, Gesture::CtrlV);  // no room: nothing more goes in
+      EXPECT_EQ(TextOf(b.box).size(), b.capacity) << b.name << ", " << megabytes << " MB";
+    }
+    // A fixed number of ticks on the running timer, the window painted in
+    // between; the cap only catches a hang.
+    constexpr int kTicks = 8;
+    form->Timer1().start(250);
+    QElapsedTimer wall;
+    wall.start();
+    const int start = ticks;
+    while (ticks - start < kTicks && wall.elapsed() < 60'000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    form->Timer1().stop();
+    EXPECT_EQ(ticks - start, kTicks) << megabytes << " MB";
+    std::printf("after a %d MB paste: %d ticks in %lld ms (real time: %d ms)\n", megabytes, ticks - start,
+                static_cast<long long>(wall.elapsed()), kTicks * 250);
+    // Room again for the next paste.
+    description->SetText(DescriptionText());
+    lag->SetText(lagText);
+    for (const char* name : {"Text6", "Text3"}) qobject_cast<QLineEdit*>(form->Widget(name))->clear();
   }
 }
 

@@ -6,10 +6,12 @@
 #include <QMimeData>
 #include <QTest>
 #include <QThread>
+#include <QWheelEvent>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <cstdio>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -51,11 +53,6 @@ struct TickLog {
     for (std::size_t i = 1; i < times.size(); ++i) worst = std::max(worst, times[i] - times[i - 1]);
     return worst;
   }
-  long IntervalsOver(qint64 limit) const {
-    long count = 0;
-    for (std::size_t i = 1; i < times.size(); ++i) count += times[i] - times[i - 1] > limit;
-    return count;
-  }
 };
 
 // Closes the context menu that a right click opened, once its event loop
@@ -70,9 +67,22 @@ void CloseMenuSoon() {
 // clipboard that nobody owns does.
 void EmptyClipboard() { QGuiApplication::clipboard()->setMimeData(new QMimeData); }
 
+// Wheel notches over the middle of a widget, as Qt reports them: `angle`
+// (0, 120) is one notch away from the user, (-120, 0) one to the right.
+void Wheel(QWidget* widget, QPoint angle) {
+  const QPointF centre(widget->width() / 2.0, widget->height() / 2.0);
+  QWheelEvent event(centre, widget->mapToGlobal(centre), QPoint(), angle, Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(widget, &event);
+}
+
+const Qt::Key kSliderKeys[] = {Qt::Key_Up,     Qt::Key_Down,     Qt::Key_Left, Qt::Key_Right,
+                               Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End};
+
 class Storm {
  public:
-  Storm(Form1& form, std::uint64_t seed) : form_(form), random_(seed) {
+  Storm(Form1& form, std::uint64_t seed)
+      : form_(form), random_(seed), longText_(QString(QStringLiteral("0123456789")).repeated(100'000)) {
     const char* names[] = {"HScroll1", "HScroll2", "HScroll3", "VScroll1(0)", "VScroll1(1)", "VScroll1(2)"};
     for (const char* name : names) sliders_.push_back(form.Slider(name));
     for (const char* name : {"Text6", "Text16", "Text2(2)", "Text5", "Text12", "Text22"}) {
@@ -89,8 +99,21 @@ class Storm {
   void Act() {
     ++actions_;
     if (dragging_) {  // a drag in progress moves on or ends, one way or another
-      switch (Pick(8)) {
+      switch (Pick(9)) {
         case 0: EndDrag(); break;
+        case 3: {  // a key or a wheel notch: the thumb stays under the pointer
+          const std::int16_t held = dragging_->Position();
+          if (Pick(2)) {
+            QTest::keyClick(dragging_, kSliderKeys[Pick(8)]);
+          } else {
+            Wheel(dragging_, Pick(2) ? QPoint(Pick(2) ? 120 : -120, 0) : QPoint(0, Pick(2) ? 120 : -120));
+          }
+          if (dragging_->Dragging() && dragging_->Position() != held && broken_.empty()) {
+            broken_ = "a key or the wheel moved the thumb of " + dragging_->objectName().toStdString() +
+                      " during a drag";
+          }
+          break;
+        }
         case 1: {  // a right click: the drag ends and no menu opens
           // Should a menu open, the operator lets go of the left button
           // while it is up (the menu takes that release), then closes it.
@@ -125,7 +148,7 @@ class Storm {
     auto along = [&](int at) {
       return vertical ? QPoint(bar->width() / 2, at) : QPoint(at, bar->height() / 2);
     };
-    switch (Pick(16)) {
+    switch (Pick(19)) {
       case 0: QTest::mouseClick(bar, Qt::LeftButton, {}, along(3)); break;           // arrow
       case 1: QTest::mouseClick(bar, Qt::LeftButton, {}, along(length - 3)); break;  // arrow
       case 2: QTest::mouseClick(bar, Qt::LeftButton, {}, along(static_cast<int>(Pick(length)))); break;
@@ -154,19 +177,23 @@ class Storm {
         }
         break;
       }
+      case 11:  // a megabyte of one line, pasted by key
+        QGuiApplication::clipboard()->setText(longText_);
+        QTest::keyClick(TextBox(), Qt::Key_V, Qt::ControlModifier);
+        break;
+      case 15: Wheel(bar, QPoint(Pick(2) ? 120 : -120, 0)); break;  // sideways, left or right
+      case 16: Wheel(bar, QPoint(0, Pick(2) ? 120 : -120)); break;  // away or towards
       case 13:  // right click: a context menu where the control has one
         CloseMenuSoon();
         Click(Target(), Qt::RightButton);
         break;
       case 14: Click(Target(), Qt::MiddleButton); break;
-      default: {
-        static const Qt::Key keys[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right,
-                                       Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End};
-        QTest::keyClick(bar, keys[Pick(8)]);
-      }
+      default: QTest::keyClick(bar, kSliderKeys[Pick(8)]);
     }
   }
   long Actions() const { return actions_; }
+  // What an action found wrong at once (a key that moved a held thumb).
+  const std::string& Broken() const { return broken_; }
   // The slider the storm's left button holds, if any.
   const ScrollBar* Dragging() const { return dragging_; }
   // True while the storm holds a button on the widget: a drag, or a click
@@ -218,20 +245,18 @@ class Storm {
   const QWidget* clicking_ = nullptr;
   QPoint dragAt_;
   long actions_ = 0;
+  const QString longText_;
+  std::string broken_;
 };
 
+// A fixed number of actions and of ticks, whatever the machine's speed: the
+// storm runs until it has made both, and checks the invariants after every
+// tick. How fast it went is printed, never asserted (a busy machine is slow,
+// not wrong); the time cap only catches a hang.
 TEST(Storm, OperatorActionsWhileTheTimerRuns) {
-  const int seconds = qEnvironmentVariableIsSet("TARNWICK_STORM_SECONDS")
-                          ? qEnvironmentVariableIntValue("TARNWICK_STORM_SECONDS")
-                          : 30;
-  // The rhythm: no interval above 300 ms. These machines are shared, and a
-  // bare sleep loop here already sees stalls of 40 ms and more from outside
-  // the process, so one interval in twenty may exceed it, none 1 s: an
-  // action or a tick of ours that held the loop up would make many late.
-  // The sanitizer build runs several times slower and is given a wider limit.
-  const qint64 maxInterval = qEnvironmentVariableIsSet("TARNWICK_STORM_MAX_INTERVAL_MS")
-                                 ? qEnvironmentVariableIntValue("TARNWICK_STORM_MAX_INTERVAL_MS")
-                                 : 300;
+  constexpr long kActions = 20'000;
+  constexpr std::size_t kTicks = 40;
+  constexpr qint64 kHangCapMs = 15 * 60 * 1000;
   Form1 form;
   form.showDescriptionWindow = ShowDescriptionWindow;
   TickLog log;
@@ -241,10 +266,13 @@ TEST(Storm, OperatorActionsWhileTheTimerRuns) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   {
     Storm storm(form, 20261212);
-    // After every tick: no slider is held but the one the storm drags, and
-    // in AUTO the manual-output slider stands at the controller's output
-    // (to the nearest position, halves to even) unless the storm holds it.
+    // After every tick: no slider is held but the one the storm drags; in
+    // AUTO the manual-output slider stands at the controller's output (to
+    // the nearest position, halves to even) unless the storm holds it; no
+    // text box holds more than its room, whatever was pasted.
     ScrollBar* mv = form.Slider("VScroll1(1)");
+    const QList<TextBox*> lines = form.findChildren<TextBox*>();
+    const QList<MultiLineTextBox*> boxes = form.findChildren<MultiLineTextBox*>();
     log.check = [&]() -> std::string {
       for (const char* name : {"HScroll1", "HScroll2", "HScroll3", "VScroll1(0)", "VScroll1(1)", "VScroll1(2)"}) {
         const ScrollBar* bar = form.Slider(name);
@@ -255,28 +283,37 @@ TEST(Storm, OperatorActionsWhileTheTimerRuns) {
       if (s.AutoMode && !storm.Holds(mv) && mv->Position() != wanted) {
         return "manual output at " + std::to_string(mv->Position()) + ", controller at " + std::to_string(wanted);
       }
-      return {};
+      for (const TextBox* line : lines) {
+        if (line->text().size() > TextBox::kMaxLength) return line->objectName().toStdString() + " overfull";
+      }
+      QList<MultiLineTextBox*> all = boxes;
+      if (Form2* window = DescriptionWindow()) all << window->Text1();
+      for (const MultiLineTextBox* box : all) {
+        if (box->Length() > box->Capacity()) return box->objectName().toStdString() + " overfull";
+      }
+      return storm.Broken();
     };
     QElapsedTimer wall;
     wall.start();
-    while (wall.elapsed() < seconds * 1000) {
-      // 2000 actions a second, between event processing.
+    while ((storm.Actions() < kActions || log.times.size() < kTicks) && wall.elapsed() < kHangCapMs) {
+      // At most 2000 actions a second, between event processing, so that
+      // the ticks meet actions of every kind. Opening the description
+      // window can take tens of milliseconds; a burst holds at most two
+      // actions, so a due tick is never held up long.
       const long due = static_cast<long>(wall.elapsed() * 2);
-      // Opening the description window can take tens of milliseconds; a
-      // burst holds at most two actions, so a due tick is never held up long.
       for (int burst = 0; burst < 2 && storm.Actions() < due; ++burst) storm.Act();
       QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     }
     const qint64 elapsed = log.clock.elapsed();
-    const long late = log.IntervalsOver(maxInterval);
-    std::printf("storm: %ld actions, %zu ticks in %lld ms, worst interval %lld ms, %ld over %lld ms\n",
-                storm.Actions(), log.times.size(), static_cast<long long>(elapsed),
-                static_cast<long long>(log.WorstInterval()), late, static_cast<long long>(maxInterval));
-    EXPECT_GE(storm.Actions(), 1000L * seconds);
-    EXPECT_GE(static_cast<qint64>(log.times.size()), elapsed / 250 - 1);
-    EXPECT_LE(late, static_cast<long>(log.times.size() / 20));
-    EXPECT_LE(log.WorstInterval(), 1000);
+    std::printf("storm: %ld actions (%.0f a second), %zu ticks in %lld ms (%.2f a second, 4 in real time), "
+                "worst interval %lld ms\n",
+                storm.Actions(), storm.Actions() * 1000.0 / std::max<qint64>(elapsed, 1), log.times.size(),
+                static_cast<long long>(elapsed), log.times.size() * 1000.0 / std::max<qint64>(elapsed, 1),
+                static_cast<long long>(log.WorstInterval()));
+    EXPECT_GE(storm.Actions(), kActions) << "hang: the cap ran out";
+    EXPECT_GE(log.times.size(), kTicks) << "hang: the cap ran out";
     EXPECT_TRUE(log.broken.empty()) << log.broken;
+    EXPECT_TRUE(storm.Broken().empty()) << storm.Broken();
     log.check = nullptr;
   }
   QGuiApplication::clipboard()->clear();

@@ -20,6 +20,39 @@ PictureArea::PictureArea(QWidget* parent, Colour background, bool border)
   setAttribute(Qt::WA_OpaquePaintEvent);
   pens_.reserve(32);
   pendingLines_.reserve(512);
+  shown_.reserve(512);
+  drawing_.reserve(512);
+}
+
+void PictureArea::BeginDrawing(const BackgroundDrawing* background) {
+  Present();
+  // The finished drawing is now the one on the screen (or asked for).
+  shown_.swap(drawing_);
+  drawing_.clear();
+  repeating_ = true;
+  Record({background, 0, 0, 0, 0, 0, 0});
+}
+
+void PictureArea::Record(const Stroke& stroke) {
+  if (repeating_ && (drawing_.size() >= shown_.size() || !(shown_[drawing_.size()] == stroke))) {
+    repeating_ = false;
+    update();  // what is drawn shows at the next paint
+  }
+  drawing_.push_back(stroke);
+}
+
+void PictureArea::Present() {
+  if (repeating_ && drawing_.size() != shown_.size()) {
+    repeating_ = false;
+    update();
+  }
+}
+
+void PictureArea::Invalidate() {
+  shown_.clear();
+  drawing_.clear();
+  repeating_ = false;
+  update();
 }
 
 PictureArea::~PictureArea() { Flush(); }
@@ -85,7 +118,7 @@ void PictureArea::Paint(const std::function<void(QPainter&, QSizeF)>& paint) {
   painter.setRenderHint(QPainter::Antialiasing, true);
   paint(painter, QSizeF(contentsRect().size()));
   painter.restore();
-  update();
+  Invalidate();
 }
 
 void PictureArea::Clear() {
@@ -93,7 +126,7 @@ void PictureArea::Clear() {
   EnsureBuffer();
   EnsureUnshared();
   buffer_.fill(ToQColor(background_));
-  update();
+  BeginDrawing(nullptr);
 }
 
 void PictureArea::SetLineWidth(int pixels) {
@@ -113,7 +146,7 @@ void PictureArea::DrawLine(float x1, float y1, float x2, float y2, Colour colour
     penColour_ = colour;
     penChanged_ = false;
   }
-  if (pendingLines_.empty()) update();  // what is drawn shows at the next paint
+  Record({nullptr, x1, y1, x2, y2, colour, lineWidth_});
   pendingLines_.emplace_back(QPointF(x1, y1), QPointF(x2, y2));
 }
 
@@ -127,7 +160,10 @@ void PictureArea::SetBackground(const BackgroundDrawing& drawing) {
   DrawPendingLines();
   EnsureBuffer();
   if (!renderer_) {
-    Clear();
+    DrawPendingLines();
+    EnsureUnshared();
+    buffer_.fill(ToQColor(background_));
+    BeginDrawing(&drawing);
     return;
   }
   if (cachedDrawing_ != &drawing || cachedBackground_.size() != buffer_.size()) {
@@ -145,7 +181,7 @@ void PictureArea::SetBackground(const BackgroundDrawing& drawing) {
     Flush();
     buffer_ = cachedBackground_.copy();
   }
-  update();
+  BeginDrawing(&drawing);
 }
 
 void PictureArea::paintEvent(QPaintEvent* event) {
@@ -159,6 +195,7 @@ void PictureArea::paintEvent(QPaintEvent* event) {
 void PictureArea::resizeEvent(QResizeEvent* event) {
   QFrame::resizeEvent(event);
   EnsureBuffer();
+  Invalidate();
 }
 
 void PictureArea::mousePressEvent(QMouseEvent* event) { click_.Press(event); }

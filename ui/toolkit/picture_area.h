@@ -1,6 +1,8 @@
 // A picture area: a persistent image buffer the trend and the charts draw
 // on (it survives the window being covered), a single sunken border, and a
-// click signal. Implements the Canvas of the core.
+// click signal. Implements the Canvas of the core. A drawing that repeats
+// the one on the screen stroke for stroke (a chart whose operating point
+// has not moved) asks for no repaint.
 #pragma once
 
 #include <QFrame>
@@ -43,6 +45,11 @@ class PictureArea : public QFrame, public Canvas {
   // Completes pending drawing and closes the painter, which otherwise stays
   // open on the image from one tick to the next.
   void Flush();
+  // Ends a drawing: asks for a repaint if it differs from the one on the
+  // screen and has not asked yet (a drawing that stopped short of the last
+  // one). The window calls it after each tick and each chart redraw; a new
+  // drawing (Clear, SetBackground) does it as well.
+  void Present();
 
  signals:
   void clicked();
@@ -77,6 +84,22 @@ class PictureArea : public QFrame, public Canvas {
   Colour penColour_ = 0;
   bool penChanged_ = true;  // the painter has not got the pen for lineWidth_ and penColour_ yet
   std::vector<QLineF> pendingLines_;  // drawn with the present pen at the next change or flush
+  // What a drawing did since its Clear or SetBackground, stroke by stroke,
+  // to tell a repeat of the drawing on the screen from a change.
+  struct Stroke {
+    const BackgroundDrawing* background;  // the drawing's start; null for Clear and lines
+    float x1, y1, x2, y2;
+    Colour colour;
+    int width;
+    bool operator==(const Stroke&) const = default;
+  };
+  void BeginDrawing(const BackgroundDrawing* background);
+  void Record(const Stroke& stroke);
+  // A change that cannot be compared (the banner, a new size): repaint.
+  void Invalidate();
+  std::vector<Stroke> shown_;    // the drawing on the screen (or asked for)
+  std::vector<Stroke> drawing_;  // the drawing in progress
+  bool repeating_ = false;       // drawing_ so far repeats the start of shown_, no repaint asked
   ClickTracker click_;
   BackgroundRenderer renderer_;
   // The last background rendered, kept for its size: a redraw copies it.

@@ -4,10 +4,12 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <algorithm>
+#include <cstdlib>
 #include <QAccessible>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 
 #include "ui/toolkit/slider_accessible.h"
 
@@ -178,12 +180,42 @@ void ScrollBar::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void ScrollBar::keyPressEvent(QKeyEvent* event) {
-  if (Held() && event->key() == Qt::Key_Escape) {
-    CancelHold();
+  if (Held()) {
+    // The pointer holds the bar: Escape gives up the drag; any other key
+    // would step from the position before the drag (the value, which a
+    // held thumb has not committed) and the next mouse move would throw
+    // the thumb back under the pointer. Such keys change nothing.
+    if (event->key() == Qt::Key_Escape) CancelHold();
     event->accept();
     return;
   }
   QScrollBar::keyPressEvent(event);
+}
+
+void ScrollBar::wheelEvent(QWheelEvent* event) {
+  // Qt reports a turn to the right as a negative x delta (X buttons 7, a
+  // swipe to the right) and QScrollBar counts on the inverted controls of a
+  // stock horizontal bar to make that a rise. Ours are not inverted (so that
+  // the Right key raises), so the x delta is turned round here: a wheel to
+  // the right raises a horizontal bar, as Right does. The vertical wheel,
+  // away from the user to raise, is left as it is.
+  if (Held()) {
+    // As with the keys: a wheel would step from the uncommitted value and
+    // throw a held thumb away from the pointer.
+    event->accept();
+    return;
+  }
+  const QPoint angle = event->angleDelta();
+  if (!vertical_ && std::abs(angle.x()) > std::abs(angle.y())) {
+    const QPoint pixels = event->pixelDelta();
+    QWheelEvent turned(event->position(), event->globalPosition(), QPoint(-pixels.x(), pixels.y()),
+                       QPoint(-angle.x(), angle.y()), event->buttons(), event->modifiers(), event->phase(),
+                       event->inverted(), event->source());
+    QScrollBar::wheelEvent(&turned);
+    event->setAccepted(turned.isAccepted());
+    return;
+  }
+  QScrollBar::wheelEvent(event);
 }
 
 void ScrollBar::contextMenuEvent(QContextMenuEvent* event) {

@@ -8,6 +8,11 @@
 //   ends it (release, a second button, a context menu, Escape, focus loss,
 //   the window hidden), so the bar never stays held and program moves are
 //   never dropped for good.
+// - while a button holds the thumb, an arrow or the track, the keys and the
+//   wheel change nothing; Escape puts a dragged thumb back where the drag
+//   began.
+// - a horizontal wheel (tilt, a sideways swipe) moves a horizontal bar the
+//   way the fingers go: to the right raises it.
 // Vertical bars run 0 at the bottom to 1000 at the top with natural arrow,
 // page and wheel directions: a QScrollBar on -high..-low, read as minus its
 // value.
@@ -84,6 +89,7 @@ class ScrollBar : public QScrollBar {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void hideEvent(QHideEvent* event) override;

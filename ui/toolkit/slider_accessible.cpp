@@ -90,11 +90,10 @@ double ValueStep(const ScrollBar& bar) { return bar.AccessibleStep(); }
 
 std::optional<int> PositionForValue(const ScrollBar& bar, double value) {
   if (!std::isfinite(value)) return std::nullopt;
-  const double halfStep = ValueStep(bar) / 2;
+  // Beyond an end, the end itself, as a stock slider takes it.
   const int low = bar.LowPosition(), high = bar.HighPosition();
-  if (value < bar.AccessibleValue(low) - halfStep || value > bar.AccessibleValue(high) + halfStep) {
-    return std::nullopt;
-  }
+  if (value < bar.AccessibleValue(low)) return low;
+  if (value > bar.AccessibleValue(high)) return high;
   const int current = bar.Position();
   int best = current;
   double bestDistance = std::abs(bar.AccessibleValue(current) - value);

@@ -15,9 +15,10 @@ class ScrollBar;
 void InstallSliderAccessibility();
 
 // The position a value set from outside stands for: the position whose
-// value is nearest (the current one on a tie, else the lowest). Nothing for
-// a value that is not a finite number or lies more than half a step outside
-// the bar's range: such a value is refused, never turned into an end of it.
+// value is nearest (the current one on a tie, else the lowest); a value
+// beyond an end of the range stands for that end. Nothing for a value that
+// is not a finite number (NaN, an infinity): it is refused, so it can never
+// push a bar to an end.
 std::optional<int> PositionForValue(const ScrollBar& bar, double value);
 
 // One arrow click in value units.

@@ -25,76 +25,19 @@ QRect BoxPixels(const DrawnElement& e) {
   return QRect(x1, y1, Px(e.left + e.width) - x1, Px(e.top + e.height) - y1);
 }
 
-// Paints one drawn element.
-void PaintDrawn(QPainter& painter, const DrawnElement& e) {
-  if (!e.visible) return;
-  painter.setRenderHint(QPainter::Antialiasing, false);
-  switch (e.kind) {
-    case DrawnKind::Label: {
-      const QRect box = BoxPixels(e);
-      if (box.isEmpty()) return;
-      painter.fillRect(box, ToQColor(e.background));
-      QRect textBox = box;
-      if (e.border) {
-        // Single sunken border in the system's 3-D colours, whatever the
-        // fill: shadow above and left, highlight below and right.
-        qDrawShadePanel(&painter, box, QPalette(ToQColor(kBorderFace)), true, 1, nullptr);
-        textBox = box.adjusted(1, 1, -1, -1);
-      }
-      if (!e.caption.isEmpty()) {
-        painter.save();
-        painter.setClipRect(textBox);
-        painter.setPen(ToQColor(e.colour));
-        const int align = Qt::AlignTop | Qt::TextWordWrap |
-                          (e.centred ? Qt::AlignHCenter : Qt::AlignLeft);
-        painter.drawText(textBox, align, e.caption);
-        painter.restore();
-      }
-      return;
-    }
-    case DrawnKind::Line: {
-      QPen pen(ToQColor(e.colour));
-      pen.setWidth(e.lineWidth);
-      pen.setCapStyle(e.lineWidth > 1 ? Qt::RoundCap : Qt::FlatCap);
-      pen.setJoinStyle(Qt::RoundJoin);
-      painter.setPen(pen);
-      painter.drawLine(QPointF(TwipsToPixels(e.left), TwipsToPixels(e.top)),
-                       QPointF(TwipsToPixels(e.width), TwipsToPixels(e.height)));
-      return;
-    }
-    case DrawnKind::Shape: {
-      QRect box = BoxPixels(e);
-      if (e.circle) {
-        const int side = std::min(box.width(), box.height());
-        box = QRect(box.x() + (box.width() - side) / 2, box.y() + (box.height() - side) / 2,
-                    side, side);
-      }
-      QPen pen(ToQColor(e.colour));
-      pen.setWidth(e.lineWidth);
-      pen.setJoinStyle(Qt::MiterJoin);
-      painter.setPen(pen);
-      painter.setBrush(Qt::NoBrush);
-      // The outline is centred on the boundary, or lies wholly inside it.
-      QRectF outline = QRectF(box).adjusted(0, 0, -1, -1);
-      if (e.insideOutline) {
-        const double inset = (e.lineWidth - 1) / 2.0;
-        outline = outline.adjusted(inset, inset, -inset, -inset);
-      }
-      if (e.circle) {
-        painter.drawEllipse(outline);
-      } else {
-        painter.drawRect(outline);
-      }
-      return;
-    }
-  }
-}
-
 }  // namespace
 
 Surface::Surface(QWidget* parent, Colour background, bool etchedBorder, ClickPolicy policy)
-    : QWidget(parent), background_(background), etchedBorder_(etchedBorder), policy_(policy) {
+    : QWidget(parent),
+      background_(background),
+      etchedBorder_(etchedBorder),
+      policy_(policy),
+      backgroundBrush_(ToQColor(background)),
+      borderPalette_(ToQColor(kBorderFace)),
+      etchPalette_(ToQColor(background)) {
   setAttribute(Qt::WA_OpaquePaintEvent);
+  pens_.reserve(16);
+  brushes_.reserve(16);
   setAutoFillBackground(false);
   if (policy_ == ClickPolicy::Surface && parent) parent->installEventFilter(this);
 }
@@ -136,14 +79,95 @@ const DrawnElement* Surface::DrawnAt(QPoint point) const {
   return nullptr;
 }
 
+const QPen& Surface::PenFor(Colour colour, int width, Qt::PenCapStyle cap, Qt::PenJoinStyle join) {
+  for (const KeptPen& kept : pens_) {
+    if (kept.colour == colour && kept.width == width && kept.cap == cap && kept.join == join) return kept.pen;
+  }
+  QPen pen(ToQColor(colour));
+  pen.setWidth(width);
+  pen.setCapStyle(cap);
+  pen.setJoinStyle(join);
+  pens_.push_back({colour, width, cap, join, pen});
+  return pens_.back().pen;
+}
+
+const QBrush& Surface::BrushFor(Colour colour) {
+  for (const KeptBrush& kept : brushes_) {
+    if (kept.colour == colour) return kept.brush;
+  }
+  brushes_.push_back({colour, QBrush(ToQColor(colour))});
+  return brushes_.back().brush;
+}
+
+void Surface::PaintDrawn(QPainter& painter, const DrawnElement& e) {
+  switch (e.kind) {
+    case DrawnKind::Label: {
+      const QRect box = BoxPixels(e);
+      if (box.isEmpty()) return;
+      painter.fillRect(box, BrushFor(e.background));
+      QRect textBox = box;
+      if (e.border) {
+        // Single sunken border in the system's 3-D colours, whatever the
+        // fill: shadow above and left, highlight below and right.
+        qDrawShadePanel(&painter, box, borderPalette_, true, 1, nullptr);
+        textBox = box.adjusted(1, 1, -1, -1);
+      }
+      if (!e.caption.isEmpty()) {
+        painter.save();
+        painter.setClipRect(textBox);
+        painter.setPen(PenFor(e.colour, 1, Qt::SquareCap, Qt::BevelJoin));
+        const int align = Qt::AlignTop | Qt::TextWordWrap |
+                          (e.centred ? Qt::AlignHCenter : Qt::AlignLeft);
+        painter.drawText(textBox, align, e.caption);
+        painter.restore();
+      }
+      return;
+    }
+    case DrawnKind::Line: {
+      painter.setPen(PenFor(e.colour, e.lineWidth, e.lineWidth > 1 ? Qt::RoundCap : Qt::FlatCap, Qt::RoundJoin));
+      painter.drawLine(QPointF(TwipsToPixels(e.left), TwipsToPixels(e.top)),
+                       QPointF(TwipsToPixels(e.width), TwipsToPixels(e.height)));
+      return;
+    }
+    case DrawnKind::Shape: {
+      QRect box = BoxPixels(e);
+      if (e.circle) {
+        const int side = std::min(box.width(), box.height());
+        box = QRect(box.x() + (box.width() - side) / 2, box.y() + (box.height() - side) / 2,
+                    side, side);
+      }
+      painter.setPen(PenFor(e.colour, e.lineWidth, Qt::SquareCap, Qt::MiterJoin));
+      painter.setBrush(Qt::NoBrush);
+      // The outline is centred on the boundary, or lies wholly inside it.
+      QRectF outline = QRectF(box).adjusted(0, 0, -1, -1);
+      if (e.insideOutline) {
+        const double inset = (e.lineWidth - 1) / 2.0;
+        outline = outline.adjusted(inset, inset, -inset, -inset);
+      }
+      if (e.circle) {
+        painter.drawEllipse(outline);
+      } else {
+        painter.drawRect(outline);
+      }
+      return;
+    }
+  }
+}
+
 void Surface::paintEvent(QPaintEvent* event) {
+  // Only what lies in the area to repaint: a moving bar repaints its own
+  // strip, not the whole diagram. The pens, brushes and palettes are made
+  // once and shared, so a repaint allocates none of them.
+  const QRegion& dirty = event->region();
   QPainter painter(this);
-  painter.setClipRegion(event->region());
-  painter.fillRect(rect(), ToQColor(background_));
-  for (const auto& element : drawn_) PaintDrawn(painter, *element);
-  if (etchedBorder_) {
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  for (const QRect& part : dirty) painter.fillRect(part, backgroundBrush_);
+  for (const auto& element : drawn_) {
+    if (element->visible && dirty.intersects(PixelBounds(*element))) PaintDrawn(painter, *element);
+  }
+  if (etchedBorder_ && !rect().adjusted(2, 2, -2, -2).contains(event->rect())) {
     // The thin etched rectangle of a bordered frame.
-    qDrawShadeRect(&painter, rect(), QPalette(ToQColor(background_)), true, 1, 0);
+    qDrawShadeRect(&painter, rect(), etchPalette_, true, 1, 0);
   }
 }
 

@@ -4,7 +4,10 @@
 // child widgets, always lie above them and are clipped to it.
 #pragma once
 
+#include <QBrush>
 #include <QPainter>
+#include <QPalette>
+#include <QPen>
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -71,12 +74,33 @@ class Surface : public QWidget {
 
  private:
   QRect PixelBounds(const DrawnElement& element) const;
+  void PaintDrawn(QPainter& painter, const DrawnElement& element);
+  // The pen or brush of a colour, made at its first use and kept: setting a
+  // kept one shares it, where making one allocates.
+  const QPen& PenFor(Colour colour, int width, Qt::PenCapStyle cap, Qt::PenJoinStyle join);
+  const QBrush& BrushFor(Colour colour);
 
   Colour background_;
   bool etchedBorder_;
   ClickPolicy policy_;
   ClickTracker click_;
   std::vector<std::unique_ptr<DrawnElement>> drawn_;  // bottom first
+  QBrush backgroundBrush_;
+  QPalette borderPalette_;  // the labels' sunken borders
+  QPalette etchPalette_;    // the frame's etched border
+  struct KeptPen {
+    Colour colour;
+    int width;
+    Qt::PenCapStyle cap;
+    Qt::PenJoinStyle join;
+    QPen pen;
+  };
+  struct KeptBrush {
+    Colour colour;
+    QBrush brush;
+  };
+  std::vector<KeptPen> pens_;
+  std::vector<KeptBrush> brushes_;
 };
 
 }  // namespace tarnwick::ui

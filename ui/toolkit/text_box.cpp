@@ -1,9 +1,11 @@
 // Text boxes with the classic look: white, sunken, 8-point text.
 #include "ui/toolkit/text_box.h"
 
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QTextBlockFormat>
 #include <QTextCursor>
+#include <algorithm>
 
 #include "ui/toolkit/twips.h"
 
@@ -28,6 +30,7 @@ TextBox::TextBox(QWidget* parent, Colour text, Colour background, bool centred)
   // The boxes are small (19 px high for 8-point text): no extra margins.
   setTextMargins(0, 0, 0, 0);
   setContentsMargins(0, 0, 0, 0);
+  setMaxLength(kMaxLength);  // QLineEdit cuts typing, pastes and drops to it
   ApplyColours(*this, text, background);
 }
 
@@ -53,6 +56,7 @@ MultiLineTextBox::MultiLineTextBox(QWidget* parent, Colour text, Colour backgrou
 void MultiLineTextBox::SetText(const QString& text) {
   QString plain = text;
   plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  capacity_ = static_cast<int>(plain.size()) + kMargin;
   setPlainText(plain);
   if (centred_) {
     QTextCursor cursor(document());
@@ -67,13 +71,55 @@ bool MultiLineTextBox::canInsertFromMimeData(const QMimeData* source) const {
   return source != nullptr && source->hasText();
 }
 
+int MultiLineTextBox::Length() const {
+  return document()->characterCount() - 1;  // the document counts a final paragraph separator
+}
+
+int MultiLineTextBox::Room() const {
+  const QTextCursor cursor = textCursor();
+  return capacity_ - Length() + (cursor.selectionEnd() - cursor.selectionStart());
+}
+
 void MultiLineTextBox::insertFromMimeData(const QMimeData* source) {
   if (!canInsertFromMimeData(source) || isReadOnly()) return;
-  // As plain text at the cursor (a drop has already moved it), one undo step.
+  // As plain text at the cursor (a drop has already moved it), one undo
+  // step, as much of it as there is room for; never half a surrogate pair.
+  QString text = source->text();
+  const int room = std::max(0, Room());
+  if (text.size() > room) {
+    text.truncate(room);
+    if (!text.isEmpty() && text.back().isHighSurrogate()) text.chop(1);
+  }
+  if (text.isEmpty()) return;
   QTextCursor cursor = textCursor();
-  cursor.insertText(source->text());
+  cursor.insertText(text);
   setTextCursor(cursor);
   ensureCursorVisible();
+}
+
+void MultiLineTextBox::keyPressEvent(QKeyEvent* event) {
+  // A key that types text (a character, Enter) where there is no room left
+  // does nothing; editing keys, shortcuts and Delete still act.
+  const QString typed = event->text();
+  const bool types = !typed.isEmpty() && (typed.front().isPrint() || typed.front() == u'\r') &&
+                     !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+  if (types && !isReadOnly() && Room() < typed.size()) {
+    event->accept();
+    return;
+  }
+  QTextEdit::keyPressEvent(event);
+}
+
+void MultiLineTextBox::inputMethodEvent(QInputMethodEvent* event) {
+  const int room = std::max(0, Room());
+  if (event->commitString().size() <= room) {
+    QTextEdit::inputMethodEvent(event);
+    return;
+  }
+  QInputMethodEvent cut(event->preeditString(), event->attributes());
+  cut.setCommitString(event->commitString().left(room), event->replacementStart(), event->replacementLength());
+  QTextEdit::inputMethodEvent(&cut);
+  event->setAccepted(cut.isAccepted());
 }
 
 }  // namespace tarnwick::ui
