@@ -40,8 +40,10 @@ const std::vector<Allowed>& LayerTable() {
       // not the model, the trend or the charts.
       {"ui/toolkit/", {"ui/toolkit/", "base/colour.h", "base/canvas.h"}, true},
       {"ui/", {"base/", "sim/", "trend/", "charts/", "tick/", "rows/", "ui/"}, true},
-      // The browser page's binding: the same core and rows, no Qt.
-      {"web/", {"base/", "sim/", "trend/", "charts/", "tick/", "rows/", "web/"}, false},
+      // The browser page's binding: the same core and rows, no Qt; a played
+      // scenario writes the trace tool's CSV rows.
+      {"web/", {"base/", "sim/", "trend/", "charts/", "tick/", "rows/", "tools/trace/csv_row.h", "web/"},
+       false},
       {"tools/trace/", {"base/", "sim/", "trend/", "charts/", "tick/", "tools/trace/"}, false},
       {"bench/", {"base/", "sim/", "trend/", "charts/", "tick/", "rows/", "ui/"}, true},
   };
