@@ -26,3 +26,4 @@ if (!html.includes('<!-- SCRIPT -->')) throw new Error('index.html has no <!-- S
 fs.mkdirSync(siteDir, { recursive: true });
 fs.writeFileSync(path.join(siteDir, 'index.html'), html.replace('<!-- SCRIPT -->', () => script));
 fs.copyFileSync(path.join(pageDir, 'style.css'), path.join(siteDir, 'style.css'));
+fs.copyFileSync(path.join(pageDir, '..', '..', 'assets', 'banner.svg'), path.join(siteDir, 'banner.svg'));

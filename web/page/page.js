@@ -152,6 +152,12 @@ class Page {
     this.form1.addEventListener('click', (event) => {
       if (event.target === this.built.containers.get('').canvas && !this.labelAt(event)) this.openDescription();
     });
+    // The banner: the program's name and a tank-and-valve motif.
+    const banner = document.createElement('img');
+    banner.src = 'banner.svg';
+    banner.alt = '';
+    banner.className = 'banner';
+    this.built.pictures.get('Picture2').node.appendChild(banner);
     this.pictures = this.windows.pictures.map((p) => new Picture(this.built.pictures.get(p.name), this.windows.backgrounds));
     this.drawPictures();
     this.refresh();
@@ -353,6 +359,9 @@ function installTestHook(page) {
 }
 
 async function main() {
+  // Captions are measured for wrapping on the canvas: the faces must be there first.
+  await Promise.all(['8pt "Liberation Sans Narrow"', '10px "Liberation Sans"', 'bold 10px "Liberation Sans"']
+    .map((font) => document.fonts.load(font).catch(() => null)));
   const model = await loadModel(base64Bytes(WASM_BASE64));
   const page = new Page(model);
   page.build();
