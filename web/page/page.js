@@ -332,8 +332,28 @@ function installTestHook(page) {
     }
     throw new Error(`unknown event ${event.kind}`);
   };
+  // Tick times (performance.now(), ms) while `recording`.
+  const tickTimes = [];
+  let recording = false;
+  const tick = page.tick.bind(page);
+  page.tick = () => {
+    tick();
+    if (recording) tickTimes.push(performance.now());
+  };
   window.tarnwickTest = {
     page,
+    record(on) {
+      recording = on;
+      if (on) tickTimes.length = 0;
+      return performance.now();
+    },
+    tickTimes: () => tickTimes.slice(),
+    // Holds the page's only thread for `ms`, as a stalled tab would be.
+    stall(ms) {
+      const end = performance.now() + ms;
+      while (performance.now() < end) { /* busy */ }
+      return performance.now();
+    },
     ticks: () => page.ticks,
     stop: () => page.stop(),
     run: () => page.run(),
