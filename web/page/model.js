@@ -79,14 +79,13 @@ export async function loadModel(bytes) {
       return { readouts, top, height, lineVisible, autoMode: view.getInt32(AUTO_OFFSET, true) !== 0 };
     },
     // Picture 0 (trend), 1 (pump chart), 2 (valve chart): the commands drawn
-    // since the last call, as a Float32Array that stays valid until the next
-    // call into the model; the picture's list is emptied.
-    takeCommands(picture) {
-      const count = x.tw_command_count(picture);
-      const commands = new Float32Array(x.memory.buffer, x.tw_commands(picture), count).slice();
-      x.tw_reset_commands(picture);
-      return commands;
+    // since the last reset, as a view of the module's memory, valid until
+    // the next call into the model (a copy of a full trend redraw would cost
+    // as much as drawing it).
+    commands(picture) {
+      return new Float32Array(x.memory.buffer, x.tw_commands(picture), x.tw_command_count(picture));
     },
+    resetCommands: (picture) => x.tw_reset_commands(picture),
   };
   return model;
 }

@@ -193,7 +193,10 @@ class Page {
   }
 
   drawPictures() {
-    this.pictures.forEach((picture, i) => picture.replay(this.model.takeCommands(i)));
+    this.pictures.forEach((picture, i) => {
+      picture.replay(this.model.commands(i));
+      this.model.resetCommands(i);
+    });
   }
 
   // Puts what the model shows on the elements; only what changed is touched.
@@ -233,6 +236,7 @@ class Page {
   tick() {
     this.model.tick();
     ++this.ticks;
+    this.firstTickAt ??= performance.now();  // ms since the page began to load
     this.drawPictures();
     this.refresh();
   }

@@ -256,6 +256,8 @@ export class ScrollBar {
 
   show() {
     const p = this.shown();
+    if (p === this.shownAt) return;
+    this.shownAt = p;
     this.setThumbStyle(this.thumbStart(p));
     this.node.setAttribute('aria-valuenow', String(this.reading.value(p)));
     this.node.setAttribute('aria-valuetext', this.reading.text(p, this.range.high));
