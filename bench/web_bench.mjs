@@ -28,7 +28,7 @@ function folderBytes(dir) {
 
 // The desktop: microseconds per iteration of each benchmark.
 function desktop() {
-  const out = execFileSync(benchPath, ['--benchmark_filter=BM_WindowTick$|BM_ModelTick$|BM_Tick$',
+  const out = execFileSync(benchPath, ['--benchmark_filter=BM_WindowTick$|BM_ModelTick$|BM_RunTick$',
     '--benchmark_format=json'], { env: { ...process.env, QT_QPA_PLATFORM: 'offscreen' }, maxBuffer: 1 << 24 });
   const figures = {};
   for (const b of JSON.parse(out).benchmarks) {
@@ -78,5 +78,6 @@ row('first tick after opening the page (ms)', web.firstTick.toFixed(0));
 row('page: tick + drawing (us)', web.tickAndDrawing.toFixed(0));
 row('desktop: BM_WindowTick (us)', native.BM_WindowTick?.toFixed(0));
 row('page / desktop, tick + drawing', (web.tickAndDrawing / native.BM_WindowTick).toFixed(2));
-row('page: model tick, pictures recorded (us)', web.modelTick.toFixed(1));
-for (const name of ['BM_RunTick', 'BM_ModelTick']) if (native[name] !== undefined) row(`desktop: ${name} (us)`, native[name].toFixed(1));
+row('page: model tick with trend and charts recorded (us)', web.modelTick.toFixed(1));
+row('desktop: BM_RunTick, the same to a no-op canvas (us)', native.BM_RunTick?.toFixed(1));
+row('desktop: BM_ModelTick, the model alone (us)', native.BM_ModelTick?.toFixed(2));
