@@ -33,8 +33,8 @@ function renderBackground(g, drawing, w, h, background) {
       g.strokeStyle = colour;
       g.lineWidth = 1;
       g.beginPath();
-      g.moveTo(Math.round(item.x1 * sx) + 0.5, Math.round(item.y1 * sy) + 0.5);
-      g.lineTo(Math.round(item.x2 * sx) + 0.5, Math.round(item.y2 * sy) + 0.5);
+      g.moveTo(Math.floor(item.x1 * sx) + 0.5, Math.floor(item.y1 * sy) + 0.5);
+      g.lineTo(Math.floor(item.x2 * sx) + 0.5, Math.floor(item.y2 * sy) + 0.5);
       g.stroke();
     } else {
       g.save();
@@ -93,10 +93,14 @@ class Picture {
         g.strokeStyle = css(colour);
         g.lineWidth = width;
         g.lineCap = 'butt';
+        // The desktop draws these lines without anti-aliasing, on whole
+        // pixels: the ends are put on the pixels they fall in (the middle
+        // of the pixel for an odd width, its edge for an even one).
+        const snap = width % 2 === 1 ? (v) => Math.floor(v) + 0.5 : (v) => Math.round(v);
         g.beginPath();
         for (let k = 0; k < n; ++k, i += 4) {
-          g.moveTo(commands[i], commands[i + 1]);
-          g.lineTo(commands[i + 2], commands[i + 3]);
+          g.moveTo(snap(commands[i]), snap(commands[i + 1]));
+          g.lineTo(snap(commands[i + 2]), snap(commands[i + 3]));
         }
         g.stroke();
       } else {

@@ -74,7 +74,7 @@ class Container {
     if (this.etched) {
       // The thin etched rectangle of a bordered frame.
       g.lineWidth = 1;
-      g.strokeStyle = '#808080';
+      g.strokeStyle = '#606060';
       g.strokeRect(0.5, 0.5, this.rect.w - 2, this.rect.h - 2);
       g.strokeStyle = '#ffffff';
       g.strokeRect(1.5, 1.5, this.rect.w - 2, this.rect.h - 2);
