@@ -122,9 +122,11 @@ function paintDrawn(g, e) {
       g.lineWidth = e.lineWidth;
       g.lineCap = e.lineWidth > 1 ? 'round' : 'butt';
       g.beginPath();
-      // Whole-pixel lines lie on the pixels their coordinates name.
-      g.moveTo(e.left / TWIPS_PER_PIXEL + 0.5, e.top / TWIPS_PER_PIXEL + 0.5);
-      g.lineTo(e.width / TWIPS_PER_PIXEL + 0.5, e.height / TWIPS_PER_PIXEL + 0.5);
+      // On whole pixels, as the window draws them unsmoothed: an odd width
+      // centred on the pixel its coordinate names, an even one on its edge.
+      const o = e.lineWidth % 2 === 1 ? 0.5 : 0;
+      g.moveTo(e.left / TWIPS_PER_PIXEL + o, e.top / TWIPS_PER_PIXEL + o);
+      g.lineTo(e.width / TWIPS_PER_PIXEL + o, e.height / TWIPS_PER_PIXEL + o);
       g.stroke();
       return;
     }
@@ -155,9 +157,9 @@ function paintDrawn(g, e) {
 
 // Geometry of the classic style: square arrow buttons 16 px long at the
 // ends, a thumb whose length is the page step's share of the groove (at
-// least 8 px), placed by rounding.
+// least 9 px), placed by rounding.
 const ARROW = 16;
-const THUMB_MIN = 8;
+const THUMB_MIN = 9;
 
 // Values as the screen reader hears them: the units of the readout beside
 // the slider, one arrow click a tenth of a unit.
