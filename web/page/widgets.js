@@ -72,11 +72,13 @@ class Container {
     g.fillRect(0, 0, this.rect.w, this.rect.h);
     for (const e of this.drawn) if (e.visible) paintDrawn(g, e);
     if (this.etched) {
-      // The thin etched rectangle of a bordered frame.
+      // The thin etched rectangle of a bordered frame, in the shades of its
+      // own background: half as bright, and half as bright again (at most white).
+      const shade = (k) => [0, 8, 16].reduce((c, shift) => c | (Math.min(255, Math.trunc(((this.background >>> shift) & 255) * k)) << shift), 0);
       g.lineWidth = 1;
-      g.strokeStyle = '#606060';
+      g.strokeStyle = css(shade(0.5));
       g.strokeRect(0.5, 0.5, this.rect.w - 2, this.rect.h - 2);
-      g.strokeStyle = '#ffffff';
+      g.strokeStyle = css(shade(1.5));
       g.strokeRect(1.5, 1.5, this.rect.w - 2, this.rect.h - 2);
     }
   }
