@@ -166,6 +166,15 @@ describe('real input', () => {
     // (A text area's value holds its line ends as LF.)
     assert.ok(text.startsWith('TARNWICK\n\nDemonstration of realistic simple non-linear control system.'), text.slice(0, 60));
     assert.equal(text.split('\n').length, 33);
+    // It moves by its title bar.
+    const where = () => page.eval('(() => { const r = document.getElementById("form2").getBoundingClientRect(); return [r.x, r.y]; })()');
+    const [left, top] = await where();
+    const [tx, ty] = await centre('#form2 .titlebar');
+    await page.mouse('mouseMoved', tx, ty, { buttons: 0, button: 'none' });
+    await page.mouse('mousePressed', tx, ty);
+    await page.mouse('mouseMoved', tx + 30, ty + 20);
+    await page.mouse('mouseReleased', tx + 30, ty + 20);
+    assert.deepEqual(await where(), [left + 30, top + 20]);
     await page.click(...await centre('#form2 [data-name="Command1"]'));
     assert.equal(await page.eval(open), false);
     // The bare grey near the window's bottom right corner.

@@ -286,8 +286,8 @@ class Page {
     });
     this.makeMovable(panel, title);
     const r = this.form1.getBoundingClientRect();
-    panel.style.left = `${Math.max(0, r.left + 40)}px`;
-    panel.style.top = `${Math.max(0, r.top + 40)}px`;
+    panel.style.left = `${Math.max(0, Math.round(r.left + 40))}px`;
+    panel.style.top = `${Math.max(0, Math.round(r.top + 40))}px`;
     this.raiseDescription(panel);
     text.focus();
     text.setSelectionRange(0, 0);
