@@ -20,6 +20,10 @@ if [ "${1:-}" = --web ]; then
     tail -n 15 "$log" >&2
     exit 1
   fi
+  if ! python3 -c 'import socket, sys; socket.create_server(("127.0.0.1", int(sys.argv[1]))).close()' "$port" 2>/dev/null; then
+    echo "run.sh: port $port on 127.0.0.1 is taken or not a port; give another: ./run.sh --web PORT" >&2
+    exit 1
+  fi
   echo "Tarnwick in a browser: open http://127.0.0.1:$port/ (Ctrl+C stops the server)." >&2
   echo "The same page opens without a server: build-web/site/index.html; build-web/tarnwick-web.zip holds the site." >&2
   # Only this machine may connect: the server listens on the loopback address.
