@@ -3,8 +3,32 @@
 # and starts it. Arguments go to the program (tarnwick --help lists them).
 # The compiler's output goes to build/run-build.log, named when the build
 # fails; ./test.sh builds and runs everything else.
+#
+#   ./run.sh --web [PORT]   builds the browser edition (build-web/site/) and
+#                           serves it on 127.0.0.1 only (port 8000 or PORT)
 set -euo pipefail
 cd "$(dirname "$0")"
+
+if [ "${1:-}" = --web ]; then
+  port=${2:-8000}
+  mkdir -p build-web
+  log=build-web/run-build.log
+  : >"$log"
+  echo "Building the browser edition (output in $log)" >&2
+  if ! scripts/setup.sh --log "$log" web; then
+    echo "run.sh: the build failed; its output is in $log. The last lines:" >&2
+    tail -n 15 "$log" >&2
+    exit 1
+  fi
+  if ! python3 -c 'import socket, sys; socket.create_server(("127.0.0.1", int(sys.argv[1]))).close()' "$port" 2>/dev/null; then
+    echo "run.sh: port $port on 127.0.0.1 is taken or not a port; give another: ./run.sh --web PORT" >&2
+    exit 1
+  fi
+  echo "Tarnwick in a browser: open http://127.0.0.1:$port/ (Ctrl+C stops the server)." >&2
+  echo "The same page opens without a server: build-web/site/index.html; build-web/tarnwick-web.zip holds the site." >&2
+  # Only this machine may connect: the server listens on the loopback address.
+  exec python3 -m http.server --bind 127.0.0.1 --directory build-web/site "$port"
+fi
 
 # Without a screen the build would be wasted: check first. Only the plain
 # start is checked here; with arguments the program decides.

@@ -7,7 +7,8 @@
 #   scripts/setup.sh [--log FILE] [PRESET] [extra cmake options...]
 #
 # PRESET is a build preset: release (default; everything), program (only the
-# tarnwick program, in the release build), core-only or sanitize. The build
+# tarnwick program, in the release build), core-only or sanitize; or web,
+# the browser edition's site in build-web/ (scripts/build_web.sh). The build
 # is configured again, from a fresh cache, whenever the preset, the extra
 # options or CMakePresets.json differ from the last configure of that build
 # directory, so an option never sticks from an earlier run. With --log, the
@@ -29,7 +30,8 @@ case $preset in
   release | program) configure=release build_dir=build ;;
   core-only) configure=core-only build_dir=build-core ;;
   sanitize) configure=sanitize build_dir=build-asan ;;
-  *) echo "setup: unknown preset '$preset' (release, program, core-only, sanitize)" >&2; exit 2 ;;
+  web) configure= build_dir=build-web ;;
+  *) echo "setup: unknown preset '$preset' (release, program, core-only, sanitize, web)" >&2; exit 2 ;;
 esac
 
 packages=(
@@ -48,7 +50,14 @@ packages=(
   locales                                # a German locale for the number text test
   scdoc                                  # the manual pages, from docs/man/*.scd
   lintian man-db librsvg2-bin            # the package test: Debian policy, manual pages, icons
+  clang-14 lld-14 wasi-libc              # the browser edition: the core in WebAssembly
+  libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32
+  python3-fonttools zip                  # its fonts cut to Latin-1, its site as one zip
+  chromium                               # its tests, in a real browser (headless)
 )
+# The browser tests run under node; Debian's own only where none is there
+# already (a newer one from elsewhere stays).
+command -v node >/dev/null || packages+=(nodejs)
 
 # One dpkg-query for the whole list: what is not reported installed is missing.
 installed=" $(dpkg-query -W -f='${Package}:${db:Status-Status} ' "${packages[@]}" 2>/dev/null || true)"
@@ -99,6 +108,9 @@ build() {
   cmake --build --preset "$preset"
 }
 
+if [ "$preset" = web ]; then
+  build() { scripts/build_web.sh "$build_dir"; }
+fi
 if [ -n "$log" ]; then
   build "$@" >>"$log" 2>&1
 else

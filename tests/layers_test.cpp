@@ -34,17 +34,23 @@ const std::vector<Allowed>& LayerTable() {
       {"trend/", {"base/", "trend/"}, false},
       {"charts/", {"base/", "charts/"}, false},
       {"tick/", {"base/", "sim/", "trend/", "charts/", "tick/"}, false},
+      // The windows as data, shared by the Qt window and the browser page.
+      {"rows/", {"base/", "rows/"}, false},
       // The toolkit knows widgets, twips, colours and the Canvas interface,
       // not the model, the trend or the charts.
       {"ui/toolkit/", {"ui/toolkit/", "base/colour.h", "base/canvas.h"}, true},
-      {"ui/", {"base/", "sim/", "trend/", "charts/", "tick/", "ui/"}, true},
+      {"ui/", {"base/", "sim/", "trend/", "charts/", "tick/", "rows/", "ui/"}, true},
+      // The browser page's binding: the same core and rows, no Qt; a played
+      // scenario writes the trace tool's CSV rows.
+      {"web/", {"base/", "sim/", "trend/", "charts/", "tick/", "rows/", "tools/trace/csv_row.h", "web/"},
+       false},
       {"tools/trace/", {"base/", "sim/", "trend/", "charts/", "tick/", "tools/trace/"}, false},
       // The window picture tool plays scenarios on the real window.
       {"tools/window_picture/",
-       {"base/", "sim/", "trend/", "charts/", "tick/", "ui/", "tools/trace/", "tools/window_picture/"},
+       {"base/", "sim/", "trend/", "charts/", "tick/", "rows/", "ui/", "tools/trace/", "tools/window_picture/"},
        true},
       // The benchmarks measure the runner's sweeps too.
-      {"bench/", {"base/", "sim/", "trend/", "charts/", "tick/", "ui/", "tools/trace/"}, true},
+      {"bench/", {"base/", "sim/", "trend/", "charts/", "tick/", "rows/", "ui/", "tools/trace/"}, true},
   };
   return table;
 }
@@ -115,7 +121,7 @@ std::vector<std::string> CheckFile(const fs::path& root, const std::string& path
 
 std::vector<std::string> ProgramSources(const fs::path& root) {
   std::vector<std::string> sources;
-  for (const char* top : {"base", "sim", "trend", "charts", "tick", "ui", "tools", "bench"}) {
+  for (const char* top : {"base", "sim", "trend", "charts", "tick", "rows", "ui", "web", "tools", "bench"}) {
     if (!fs::exists(root / top)) continue;
     for (const auto& entry : fs::recursive_directory_iterator(root / top)) {
       const std::string ext = entry.path().extension().string();
@@ -154,6 +160,8 @@ TEST(Layers, NamesTheFileAndLineOfAWrongInclude) {
   write("trend/up.cpp", "// a comment\n#include \"tick/tick.h\"\n");
   write("sim/qt.cpp", "#include <QString>\n");
   write("ui/toolkit/w.cpp", "#include <QWidget>\n#include \"base/colour.h\"\n#include \"tick/tick.h\"\n");
+  write("rows/r.cpp", "#include \"base/colour.h\"\n#include \"ui/form1.h\"\n");
+  write("web/w.cpp", "#include \"rows/layout.h\"\n#include <QString>\n");
 
   EXPECT_TRUE(CheckFile(root, "trend/ok.cpp").empty());
   EXPECT_EQ(CheckFile(root, "trend/up.cpp"),
@@ -162,6 +170,10 @@ TEST(Layers, NamesTheFileAndLineOfAWrongInclude) {
             std::vector<std::string>{"sim/qt.cpp:1: Qt header <QString> outside the window layer"});
   EXPECT_EQ(CheckFile(root, "ui/toolkit/w.cpp"),
             std::vector<std::string>{"ui/toolkit/w.cpp:3: \"tick/tick.h\": ui/toolkit/ may not use it"});
+  EXPECT_EQ(CheckFile(root, "rows/r.cpp"),
+            std::vector<std::string>{"rows/r.cpp:2: \"ui/form1.h\": rows/ may not use it"});
+  EXPECT_EQ(CheckFile(root, "web/w.cpp"),
+            std::vector<std::string>{"web/w.cpp:2: Qt header <QString> outside the window layer"});
   fs::remove_all(root);
 }
 

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "ui/layout.h"
+#include "rows/layout.h"
 #include "ui/toolkit/text_box.h"
 
 namespace tarnwick::ui {

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "ui/layout.h"
+#include "rows/layout.h"
 #include "ui/toolkit/surface.h"
 
 namespace tarnwick::ui {

@@ -8,7 +8,7 @@
 #include <QTimer>
 
 #include "base/operator_panel.h"
-#include "ui/layout.h"
+#include "rows/layout.h"
 #include "ui/toolkit/scroll_bar.h"
 #include "ui/toolkit/surface.h"
 #include "ui/toolkit/text_box.h"

@@ -1,23 +1,16 @@
-// Trace runner. 32-bit values are written with 9 significant digits and
-// 64-bit ones with 17, so that every value reads back bit for bit; the
-// text does not depend on the locale.
+// Trace runner: applies a scenario's events between ticks and writes the
+// rows of csv_row.h.
 #include "trace_run.h"
 
-#include <charconv>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "tick/headless_panel.h"
 #include "tick/tick.h"
+#include "tools/trace/csv_row.h"
 
 namespace tarnwick::trace {
-
-const char* const kCsvHeader =
-    "tick,MeasuredValue,PumpPressure,SupplyFlow,ValveCv,TankLevel,TankBarLevel,OutletCv,"
-    "OutletFlow,OverflowFlow,OverflowPhase,SetPoint,ControlError,ProportionalTerm,"
-    "IntegralTerm,DerivativeTerm,ControllerOutput,FilteredPv,PvRate,ValveDemand,LagStage1,"
-    "ValvePosition,AutoMode,Slider0,Slider1,Slider2";
 
 namespace {
 
@@ -30,10 +23,11 @@ class CsvWriter {
   void Text(const char* text) {
     while (*text) buffer_.push_back(*text++);
   }
-  void Separator() { buffer_.push_back(','); }
-  void Integer(std::int64_t value) { Append(value); }
-  void Value(float value) { Append(value, 9); }
-  void Value(double value) { Append(value, 17); }
+  void Row(std::int64_t tick, const SimulationState& s, const TickResult& result,
+           const std::int16_t (&sliders)[3]) {
+    AppendCsvRow(buffer_, tick, s, result, sliders);
+    if (buffer_.size() >= kFlushAt) Flush();
+  }
   void EndRow() {
     buffer_.push_back('\n');
     if (buffer_.size() >= kFlushAt) Flush();
@@ -49,20 +43,6 @@ class CsvWriter {
 
  private:
   static constexpr std::size_t kFlushAt = 1 << 16;
-
-  template <typename T, typename... Precision>
-  void Append(T value, Precision... precision) {
-    char text[40];
-    std::to_chars_result result;
-    if constexpr (sizeof...(Precision) == 0) {
-      result = std::to_chars(text, text + sizeof text, value);
-    } else {
-      // Same text as printf's %.9g / %.17g in the C locale.
-      result = std::to_chars(text, text + sizeof text, value, std::chars_format::general,
-                             precision...);
-    }
-    buffer_.insert(buffer_.end(), text, result.ptr);
-  }
 
   std::FILE* out_;
   std::vector<char> buffer_;
@@ -138,26 +118,9 @@ bool RunTrace(const Scenario& scenario, std::int64_t ticks, const TraceOutputs& 
     if (!csv) continue;
     CsvWriter& rows = *csv;
 
-    rows.Integer(tick);
-    rows.Separator(); rows.Value(s.MeasuredValue);
-    rows.Separator(); rows.Value(s.PumpPressure);
-    rows.Separator(); rows.Value(s.SupplyFlow);
-    for (float v : {s.ValveCv, s.TankLevel, result.TankBarLevel, s.OutletCv}) {
-      rows.Separator(); rows.Value(v);
-    }
-    rows.Separator(); rows.Value(result.OutletFlow);
-    rows.Separator(); rows.Value(s.OverflowFlow);
-    rows.Separator(); rows.Integer(s.OverflowPhase ? 1 : 0);
-    for (float v : {s.SetPoint, s.ControlError, s.ProportionalTerm, s.IntegralTerm,
-                    s.DerivativeTerm, s.ControllerOutput, s.FilteredPv, s.PvRate, s.ValveDemand,
-                    s.LagStage1, s.ValvePosition}) {
-      rows.Separator(); rows.Value(v);
-    }
-    rows.Separator(); rows.Integer(s.AutoMode ? 1 : 0);
-    for (std::int16_t i = 0; i < 3; ++i) {
-      rows.Separator(); rows.Integer(panel.SliderPosition(i));
-    }
-    rows.EndRow();
+    const std::int16_t sliders[3] = {panel.SliderPosition(0), panel.SliderPosition(1),
+                                     panel.SliderPosition(2)};
+    rows.Row(tick, s, result, sliders);
     if (!rows.Ok()) return false;
   }
   if (summary) summary->Finish();

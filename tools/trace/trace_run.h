@@ -6,6 +6,7 @@
 
 #include "scenario.h"
 #include "tick/headless_panel.h"
+#include "tools/trace/csv_row.h"
 #include "tools/trace/step_summary.h"
 #include "tools/trace/svg_canvas.h"
 
@@ -48,9 +49,6 @@ struct TraceOutputs {
   SvgPictures* pictures = nullptr; // the window's pictures at pictures->atTick
   TickObserver* observer = nullptr; // called after each tick
 };
-
-// The CSV header row, without the line end.
-extern const char* const kCsvHeader;
 
 // Creates the simulation as the window's load step does (sliders at their
 // start positions, MANUAL, a trend picture of 461 x 205), then runs `ticks`

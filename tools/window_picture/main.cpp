@@ -24,7 +24,7 @@
 #include "tools/window_picture/window_picture.h"
 #include "ui/app_setup.h"
 #include "ui/form1.h"
-#include "ui/layout.h"
+#include "rows/layout.h"
 
 namespace {
 
@@ -108,8 +108,8 @@ int Compare(const QString& pathA, const QString& pathB, bool maskText, double th
   }
   std::vector<QRect> mask;
   if (maskText) {
-    const QSize window(tarnwick::ui::kForm1ClientWidth / tarnwick::ui::kTwipsPerPixel,
-                       tarnwick::ui::kForm1ClientHeight / tarnwick::ui::kTwipsPerPixel);
+    const QSize window(tarnwick::kForm1ClientWidth / tarnwick::kTwipsPerPixel,
+                       tarnwick::kForm1ClientHeight / tarnwick::kTwipsPerPixel);
     if (a->size() != window) {
       return Fail("--mask-text: the texts' places are those of the window at " +
                       std::to_string(window.width()) + " x " + std::to_string(window.height()) +
@@ -159,8 +159,8 @@ int Picture(const std::string& scenarioPath, const std::string& tickText, const 
   if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
   tarnwick::window_picture::PlayToTick(form, scenario, tick);
   const QImage picture = tarnwick::window_picture::GrabWindow(form);
-  const QSize window(tarnwick::ui::kForm1ClientWidth / tarnwick::ui::kTwipsPerPixel,
-                     tarnwick::ui::kForm1ClientHeight / tarnwick::ui::kTwipsPerPixel);
+  const QSize window(tarnwick::kForm1ClientWidth / tarnwick::kTwipsPerPixel,
+                     tarnwick::kForm1ClientHeight / tarnwick::kTwipsPerPixel);
   if (picture.size() != window) {
     // A platform that scales the window (a high-DPI screen) gives more pixels
     // than the window has: such a picture compares with nothing.

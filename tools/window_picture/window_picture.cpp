@@ -12,7 +12,7 @@
 
 #include "charts/chart_backgrounds.h"
 #include "ui/chart_background_renderer.h"
-#include "ui/layout.h"
+#include "rows/layout.h"
 #include "ui/toolkit/twips.h"
 
 namespace tarnwick::window_picture {
@@ -37,10 +37,10 @@ int BarValue(const ui::ScrollBar& bar, int position) {
 // The top left corner of a container's contents, in window pixels: frames
 // nest, and each row's place is relative to its container, rounded to whole
 // pixels level by level as the builder places the widgets.
-QPoint ContainerOrigin(const ui::WindowLayout& layout, const char* container) {
+QPoint ContainerOrigin(const WindowLayout& layout, const char* container) {
   QPoint origin;
   while (container) {
-    const ui::ElementSpec* row = ui::FindElement(layout, container);
+    const ElementSpec* row = FindElement(layout, container);
     if (!row) break;
     origin += ui::TwipsRect(row->left, row->top, row->width, row->height).topLeft();
     container = row->container;
@@ -48,16 +48,16 @@ QPoint ContainerOrigin(const ui::WindowLayout& layout, const char* container) {
   return origin;
 }
 
-QRect RowRect(const ui::WindowLayout& layout, const ui::ElementSpec& row) {
+QRect RowRect(const WindowLayout& layout, const ElementSpec& row) {
   return ui::TwipsRect(row.left, row.top, row.width, row.height)
       .translated(ContainerOrigin(layout, row.container));
 }
 
 // The inner area of a picture (inside its 2-pixel sunken edge), in window
 // pixels.
-QRect PictureInside(const ui::WindowLayout& layout, const char* name) {
-  const ui::ElementSpec* row = ui::FindElement(layout, name);
-  const int edge = row->flags & ui::kBorder ? 2 : 0;
+QRect PictureInside(const WindowLayout& layout, const char* name) {
+  const ElementSpec* row = FindElement(layout, name);
+  const int edge = row->flags & kBorder ? 2 : 0;
   return RowRect(layout, *row).adjusted(edge, edge, -edge, -edge);
 }
 
@@ -197,16 +197,16 @@ QImage GrabWindow(ui::Form1& form) {
 }
 
 std::vector<QRect> TextRectangles() {
-  const ui::WindowLayout& layout = ui::Form1WindowLayout();
+  const WindowLayout& layout = Form1WindowLayout();
   std::vector<QRect> rects;
-  for (const ui::ElementSpec& row : layout.elements) {
+  for (const ElementSpec& row : layout.elements) {
     int edge = -1;  // -1: not a text
     switch (row.kind) {
-      case ui::ElementKind::Label:
-        if (row.text) edge = row.flags & ui::kBorder ? 1 : 0;
+      case ElementKind::Label:
+        if (row.text) edge = row.flags & kBorder ? 1 : 0;
         break;
-      case ui::ElementKind::TextBox:
-      case ui::ElementKind::Button: edge = 2; break;
+      case ElementKind::TextBox:
+      case ElementKind::Button: edge = 2; break;
       default: break;
     }
     if (edge >= 0) rects.push_back(RowRect(layout, row).adjusted(edge, edge, -edge, -edge));

@@ -6,11 +6,11 @@
 // the ranges of the sliders. Nothing here behaves; the window is built from
 // these rows.
 
-#include "ui/layout.h"
+#include "rows/layout.h"
 
 #include "base/sliders.h"
 
-namespace tarnwick::ui {
+namespace tarnwick {
 namespace {
 
 constexpr Colour kPipeGrey = Rgb(128, 128, 128);
@@ -457,4 +457,4 @@ const ElementSpec* FindElement(const WindowLayout& layout, std::string_view name
   return nullptr;
 }
 
-}  // namespace tarnwick::ui
+}  // namespace tarnwick

@@ -1,6 +1,8 @@
 // The windows as data: one row per element, in twips (1/1440 inch, 15 twips
 // to a pixel at 96 dots per inch), relative to the element's container.
-// Behaviour stays in code; placement stays in these tables.
+// Behaviour stays in code; placement stays in these tables. Plain C++: the
+// Qt window (ui/) and the browser page (web/) build the same windows from
+// the same rows.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +12,7 @@
 #include "base/colour.h"
 #include "base/sliders.h"
 
-namespace tarnwick::ui {
+namespace tarnwick {
 
 // The classic scheme's system colours, by role.
 constexpr Colour kWindowGrey = Rgb(192, 192, 192);     // inactive caption text: window background
@@ -119,9 +121,12 @@ inline std::span<const ElementSpec> Form1Layout() { return Form1WindowLayout().e
 constexpr int kForm1ClientWidth = 14880;   // twips, 992 px
 constexpr int kForm1ClientHeight = 11010;  // twips, 734 px
 
-// The description window, "TARNWICK DEMO FEATURES" (form2.cpp).
+// The description window, "TARNWICK DEMO FEATURES" (form2_layout.cpp).
 const WindowLayout& Form2WindowLayout();
+// Its text, a line each (33 lines); a window joins them with CR LF, none
+// after the last.
+std::span<const char* const> DescriptionLines();
 constexpr int kForm2ClientWidth = 10770;   // twips, 718 px
 constexpr int kForm2ClientHeight = 7560;   // twips, 504 px
 
-}  // namespace tarnwick::ui
+}  // namespace tarnwick

@@ -1,0 +1,83 @@
+// Benchmark of the browser edition, beside the desktop window's in the same
+// run: the whole tick with its drawing in headless Chromium against
+// tarnwick-bench's BM_WindowTick (Qt offscreen), the model tick alone in
+// both, the size of the site, and the time from opening the page to its
+// first tick. Figures only; nothing here passes or fails on a speed.
+//
+//   node bench/web_bench.mjs [SITE_DIR] [TARNWICK_BENCH]
+//   (defaults build-web/site and build/bin/tarnwick-bench; build them with
+//   scripts/build_web.sh and cmake --build --preset release --target tarnwick-bench)
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { Browser } from '../tests/web/cdp.mjs';
+
+const root = path.join(path.dirname(fileURLToPath(import.meta.url)), '..');
+const siteDir = process.argv[2] ?? path.join(root, 'build-web/site');
+const benchPath = process.argv[3] ?? path.join(root, 'build/bin/tarnwick-bench');
+
+function folderBytes(dir) {
+  let total = 0;
+  for (const entry of fs.readdirSync(dir, { withFileTypes: true })) {
+    const p = path.join(dir, entry.name);
+    total += entry.isDirectory() ? folderBytes(p) : fs.statSync(p).size;
+  }
+  return total;
+}
+
+// The desktop: microseconds per iteration of each benchmark.
+function desktop() {
+  const out = execFileSync(benchPath, ['--benchmark_filter=BM_WindowTick$|BM_ModelTick$|BM_RunTick$',
+    '--benchmark_format=json'], { env: { ...process.env, QT_QPA_PLATFORM: 'offscreen' }, maxBuffer: 1 << 24 });
+  const figures = {};
+  for (const b of JSON.parse(out).benchmarks) {
+    const scale = { ns: 1e-3, us: 1, ms: 1e3 }[b.time_unit];
+    figures[b.name] = b.real_time * scale;
+  }
+  return figures;
+}
+
+async function page() {
+  const browser = await Browser.launch();
+  try {
+    const p = await browser.open(pathToFileURL(path.join(siteDir, 'index.html')).href);
+    await p.until('window.tarnwickTest !== undefined && tarnwickTest.page.firstTickAt !== undefined');
+    const firstTick = await p.eval('tarnwickTest.page.firstTickAt');
+    // As the desktop benchmark sets up: outlet half open, integral 10 s,
+    // AUTO, 600 ticks of history; then the timer stopped.
+    await p.eval(`tarnwickTest.play([{tick: 1, kind: 'slider', args: [0, 500]}, {tick: 1, kind: 'integral', args: [100]},
+      {tick: 1, kind: 'auto', args: []}], 600), true`);
+    const result = await p.eval(`(() => {
+      const page = tarnwickTest.page;
+      const canvases = page.pictures.map((picture) => picture.g);
+      // Reading a pixel makes the canvas finish its drawing: the tick is
+      // timed with the pixels really drawn, as the desktop's repaint is.
+      const drawn = () => canvases.forEach((g) => g.getImageData(0, 0, 1, 1));
+      const time = (n, step) => { const t0 = performance.now(); for (let i = 0; i < n; ++i) step(); return (performance.now() - t0) * 1000 / n; };
+      time(50, () => { page.tick(); drawn(); });
+      const tickAndDrawing = time(400, () => { page.tick(); drawn(); });
+      const model = page.model;
+      const modelTick = time(400, () => { model.tick(); for (let i = 0; i < 3; ++i) model.resetCommands(i); });
+      return { tickAndDrawing, modelTick };
+    })()`);
+    return { firstTick, ...result };
+  } finally {
+    await browser.close();
+  }
+}
+
+const site = folderBytes(siteDir);
+const zip = path.join(siteDir, '..', 'tarnwick-web.zip');
+const web = await page();
+const native = desktop();
+const row = (name, value) => console.log(`${name.padEnd(46)} ${value}`);
+row('site (bytes, uncompressed)', `${site}${site < 1 << 20 ? '' : '  (over 1 MB)'}`);
+if (fs.existsSync(zip)) row('site as zip (bytes)', fs.statSync(zip).size);
+row('first tick after opening the page (ms)', web.firstTick.toFixed(0));
+row('page: tick + drawing (us)', web.tickAndDrawing.toFixed(0));
+row('desktop: BM_WindowTick (us)', native.BM_WindowTick?.toFixed(0));
+row('page / desktop, tick + drawing', (web.tickAndDrawing / native.BM_WindowTick).toFixed(2));
+row('page: model tick with trend and charts recorded (us)', web.modelTick.toFixed(1));
+row('desktop: BM_RunTick, the same to a no-op canvas (us)', native.BM_RunTick?.toFixed(1));
+row('desktop: BM_ModelTick, the model alone (us)', native.BM_ModelTick?.toFixed(2));

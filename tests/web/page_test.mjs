@@ -1,0 +1,220 @@
+// The browser page in headless Chromium: a played scenario gives
+// tarnwick-trace's CSV byte for byte; real mouse, wheel and key input moves
+// the sliders as the desktop's do; AUTO, MAN and the description window
+// work; the accessibility tree shows the six sliders in readout units and
+// the buttons by name.
+//
+//   node page_test.mjs SOURCE_DIR SITE_DIR TARNWICK_TRACE
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { Browser } from './cdp.mjs';
+import { parseScenario, readmeScenario } from './scenario.mjs';
+
+const [sourceDir, siteDir, tracePath] = process.argv.slice(2);
+if (!tracePath) throw new Error('usage: page_test.mjs SOURCE_DIR SITE_DIR TARNWICK_TRACE');
+const url = pathToFileURL(path.join(siteDir, 'index.html')).href;
+
+let browser, page;
+before(async () => {
+  browser = await Browser.launch();
+  page = await browser.open(url);
+  await page.until('window.tarnwickTest !== undefined && document.body.classList.contains("ready")');
+});
+after(async () => {
+  await browser?.close();
+});
+
+// The readout's text of a value in 0..100 with at most one decimal: general
+// format with 7 significant digits, no trailing zeros.
+const shown = (value) => String(Number(Math.fround(value).toPrecision(7)));
+
+describe('scenarios played through the page', () => {
+  const scenarios = [['README step.txt', readmeScenario(path.join(sourceDir, 'README.md'))]];
+  for (const folder of ['lessons', 'tests/trace/golden']) {
+    for (const name of fs.readdirSync(path.join(sourceDir, folder)).sort()) {
+      if (name.endsWith('.txt')) scenarios.push([`${folder}/${name}`, fs.readFileSync(path.join(sourceDir, folder, name), 'utf8')]);
+    }
+  }
+  for (const [name, text] of scenarios) {
+    test(`${name}: the same CSV as tarnwick-trace`, async () => {
+      const expected = execFileSync(tracePath, ['-'], { input: text, maxBuffer: 1 << 28 }).toString('latin1');
+      const rows = expected.split('\n').length - 2;
+      const { events } = parseScenario(text);
+      const actual = await page.eval(`tarnwickTest.play(${JSON.stringify(events)}, ${rows})`);
+      if (actual !== expected) {
+        const a = actual.split('\n'), e = expected.split('\n');
+        const line = a.findIndex((row, i) => row !== e[i]);
+        assert.fail(`first difference on CSV line ${line + 1}:\n  page:  ${a[line]}\n  trace: ${e[line]}`);
+      }
+    });
+  }
+  test('no script errors', () => assert.deepEqual(page.errors, []));
+});
+
+describe('real input', () => {
+  before(async () => {
+    // A fresh start, running on its timer, in MANUAL: the sliders stay
+    // where the operator puts them.
+    await page.eval('tarnwickTest.play([], 0), tarnwickTest.run(), true');
+  });
+
+  // The centre of a part of an element, in page coordinates.
+  const centre = (selector) => page.eval(`(() => {
+    const r = document.querySelector(${JSON.stringify(selector)}).getBoundingClientRect();
+    return [r.x + r.width / 2, r.y + r.height / 2];
+  })()`);
+  const bar = (name) => `[data-name="${name}"]`;
+  const readout = (name) => page.eval(`document.querySelector('[data-name="${name}"]').textContent`);
+  const faceplate = (i) => page.eval(`tarnwickTest.page.model.sliderPosition(${i})`);
+  const tuning = (i) => page.eval(`tarnwickTest.page.model.tuningPosition(${i})`);
+  // The faceplate readouts follow at the next tick; the tuning ones at once.
+  const readoutBecomes = (name, text) =>
+    page.until(`document.querySelector('[data-name="${name}"]').textContent === ${JSON.stringify(text)}`);
+
+  test('arrow clicks move a slider one step, track clicks one page', async () => {
+    const cases = [
+      // [part, read position, expected position, readout, expected text]
+      [`${bar('HScroll1')} .arrow.right`, () => tuning(0), 21, 'Text6', '2.1'],
+      [`${bar('HScroll1')} .arrow.left`, () => tuning(0), 20, 'Text6', '2'],
+      [`${bar('VScroll1(2)')} .arrow.up`, () => faceplate(2), 501, 'Text2(2)', '50.1'],
+      [`${bar('VScroll1(2)')} .arrow.down`, () => faceplate(2), 500, 'Text2(2)', '50'],
+    ];
+    for (const [part, read, position, name, text] of cases) {
+      await page.click(...await centre(part));
+      assert.equal(await read(), position, part);
+      await readoutBecomes(name, text);
+    }
+    // The track beside the thumb: a page toward the pointer.
+    const derivative = await page.eval(`(() => {
+      const r = document.querySelector('${bar('HScroll3')}').getBoundingClientRect();
+      return [r.right - r.width * 0.25, r.y + r.height / 2]; })()`);
+    await page.click(...derivative);
+    assert.equal(await tuning(2), 10);
+    assert.equal(await readout('Text8'), '1');
+    const setPoint = await page.eval(`(() => {
+      const r = document.querySelector('${bar('VScroll1(2)')}').getBoundingClientRect();
+      return [r.x + r.width / 2, r.bottom - r.height * 0.2]; })()`);
+    await page.click(...setPoint);
+    assert.equal(await faceplate(2), 475);
+    await readoutBecomes('Text2(2)', '47.5');
+  });
+
+  test('keys and the wheel on a focused slider', async () => {
+    await page.click(...await centre(`${bar('VScroll1(0)')} .arrow.up`));  // focuses it, 0 -> 1
+    assert.equal(await faceplate(0), 1);
+    const cases = [['ArrowUp', 2], ['PageUp', 27], ['ArrowDown', 26], ['PageDown', 1], ['Home', 1000], ['End', 0]];
+    for (const [key, position] of cases) {
+      await page.key(key);
+      assert.equal(await faceplate(0), position, key);
+    }
+    await readoutBecomes('Text2(0)', '0');
+    // A wheel notch away from the user: three steps up; toward: three down.
+    const [x, y] = await centre(bar('VScroll1(0)'));
+    await page.wheel(x, y, -100);
+    assert.equal(await faceplate(0), 3);
+    await page.wheel(x, y, 100);
+    assert.equal(await faceplate(0), 0);
+  });
+
+  test('a thumb drag acts at its release; Escape puts the thumb back', async () => {
+    const thumb = `${bar('VScroll1(2)')} .thumb`;
+    const start = await faceplate(2);
+    const before = await readout('Text2(2)');
+    const [x, y] = await centre(thumb);
+    await page.mouse('mouseMoved', x, y, { buttons: 0, button: 'none' });
+    await page.mouse('mousePressed', x, y);
+    await page.mouse('mouseMoved', x, y - 15);
+    await page.mouse('mouseMoved', x, y - 30);
+    const held = await faceplate(2);
+    assert.ok(held > start, `the thumb follows the pointer: ${held} > ${start}`);
+    assert.equal(await page.eval('tarnwickTest.page.model.dragging(2)'), true);
+    assert.equal(await readout('Text2(2)'), before, 'no change before the release');
+    await page.mouse('mouseReleased', x, y - 30);
+    assert.equal(await page.eval('tarnwickTest.page.model.dragging(2)'), false);
+    assert.equal(await faceplate(2), held);
+    await readoutBecomes('Text2(2)', shown(held / 10));
+
+    // Escape during a drag: back where it began, nothing changed.
+    const [x2, y2] = await centre(thumb);
+    await page.mouse('mousePressed', x2, y2);
+    await page.mouse('mouseMoved', x2, y2 + 25);
+    assert.notEqual(await faceplate(2), held);
+    await page.key('Escape');
+    assert.equal(await faceplate(2), held);
+    assert.equal(await page.eval('tarnwickTest.page.model.dragging(2)'), false);
+    await readoutBecomes('Text2(2)', shown(held / 10));
+    await page.mouse('mouseReleased', x2, y2 + 25);
+    assert.equal(await faceplate(2), held, 'the release after Escape changes nothing');
+  });
+
+  test('AUTO and MAN switch the mode box', async () => {
+    await page.click(...await centre('[data-name="Command1"]'));
+    assert.equal(await readout('Text4'), 'AUTO');
+    await page.click(...await centre('[data-name="Command2"]'));
+    assert.equal(await readout('Text4'), 'MANUAL');
+  });
+
+  test('the description window opens from its button and from the bare grey, and closes', async () => {
+    const open = 'document.getElementById("form2") !== null';
+    await page.click(...await centre('[data-name="Command3"]'));
+    assert.equal(await page.eval(open), true);
+    const text = await page.eval('document.querySelector("#form2 textarea").value');
+    // (A text area's value holds its line ends as LF.)
+    assert.ok(text.startsWith('TARNWICK\n\nDemonstration of realistic simple non-linear control system.'), text.slice(0, 60));
+    assert.equal(text.split('\n').length, 33);
+    // It moves by its title bar.
+    const where = () => page.eval('(() => { const r = document.getElementById("form2").getBoundingClientRect(); return [r.x, r.y]; })()');
+    const [left, top] = await where();
+    const [tx, ty] = await centre('#form2 .titlebar');
+    await page.mouse('mouseMoved', tx, ty, { buttons: 0, button: 'none' });
+    await page.mouse('mousePressed', tx, ty);
+    await page.mouse('mouseMoved', tx + 30, ty + 20);
+    await page.mouse('mouseReleased', tx + 30, ty + 20);
+    assert.deepEqual(await where(), [left + 30, top + 20]);
+    await page.click(...await centre('#form2 [data-name="Command1"]'));
+    assert.equal(await page.eval(open), false);
+    // The bare grey near the window's bottom right corner.
+    const grey = await page.eval(`(() => {
+      const r = document.getElementById('form1').getBoundingClientRect();
+      return [r.right - 4, r.bottom - 4]; })()`);
+    await page.click(...grey);
+    assert.equal(await page.eval(open), true);
+    await page.click(...await centre('#form2 [data-name="Command1"]'));
+    assert.equal(await page.eval(open), false);
+  });
+
+  test('the accessibility tree: six sliders in readout units, the buttons named', async () => {
+    await page.send('Accessibility.enable');
+    const { nodes } = await page.send('Accessibility.getFullAXTree');
+    const sliders = nodes.filter((n) => n.role?.value === 'slider');
+    // The tree gives the value (a 32-bit float); the value's text, the
+    // readout's, is the element's aria-valuetext.
+    const heard = Object.fromEntries(sliders.map((n) => [n.name?.value, n.value?.value]));
+    const texts = await page.eval(`Object.fromEntries([...document.querySelectorAll('.scrollbar')]
+      .map((n) => [n.getAttribute('aria-label'), n.getAttribute('aria-valuetext')]))`);
+    const positions = await page.eval(`[0, 1, 2].map((i) => tarnwickTest.page.model.tuningPosition(i))
+      .concat([0, 1, 2].map((i) => tarnwickTest.page.model.sliderPosition(i)))`);
+    const [gain, integral, derivative, outlet, manual, setPoint] = positions;
+    const expected = {
+      'Gain': [gain / 10, shown(gain / 10)],
+      'Integral time, seconds': integral === 500 ? [50, 'Off'] : [Math.max(0.1, integral / 10), shown(Math.max(0.1, integral / 10))],
+      'Derivative time, seconds': [derivative / 10, shown(derivative / 10)],
+      'Outlet valve opening, percent': [outlet / 10, shown(outlet / 10)],
+      'Manual output, percent': [manual / 10, shown(manual / 10)],
+      'Set point, percent': [setPoint / 10, shown(setPoint / 10)],
+    };
+    assert.deepEqual(Object.keys(heard).sort(), Object.keys(expected).sort());
+    for (const [name, [value, text]] of Object.entries(expected)) {
+      assert.equal(heard[name], Math.fround(value), name);
+      assert.equal(texts[name], text, name);
+    }
+    const buttons = nodes.filter((n) => n.role?.value === 'button').map((n) => n.name?.value);
+    for (const name of ['AUTO', 'MAN', 'Detail description']) assert.ok(buttons.includes(name), `${name} in ${buttons}`);
+  });
+
+  test('no script errors', () => assert.deepEqual(page.errors, []));
+});

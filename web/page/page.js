@@ -1,0 +1,406 @@
+// The browser edition's page: the main window built from the rows, the
+// model ticking every 250 ms, the operator's controls wired to the model's
+// actions, and the description window as a movable panel.
+import { loadModel } from './model.js';
+import { buildWindow, css, px, pixelRect, TWIPS_PER_PIXEL } from './widgets.js';
+
+const FACEPLATE = ['VScroll1(0)', 'VScroll1(1)', 'VScroll1(2)'];
+const TUNING = ['HScroll1', 'HScroll2', 'HScroll3'];
+const PICTURE_CLEAR = 1, PICTURE_BACKGROUND = 2, PICTURE_LINES = 3;
+
+function base64Bytes(text) {
+  const raw = atob(text);
+  const bytes = new Uint8Array(raw.length);
+  for (let i = 0; i < raw.length; ++i) bytes[i] = raw.charCodeAt(i);
+  return bytes;
+}
+
+// ---- Pictures ----
+
+// Renders a background drawing stretched over a picture's inner area: panels
+// filled, lines one pixel wide, texts in the chart face.
+function renderBackground(g, drawing, w, h, background) {
+  g.fillStyle = css(background);
+  g.fillRect(0, 0, w, h);
+  const sx = w / drawing.gridWidth, sy = h / drawing.gridHeight;
+  for (const item of drawing.items) {
+    const colour = css(item.colour);
+    if (item.kind === 'Panel') {
+      const x1 = item.x1 * sx, y1 = item.y1 * sy;
+      g.fillStyle = colour;
+      g.fillRect(Math.round(x1), Math.round(y1), Math.round(item.x2 * sx) - Math.round(x1), Math.round(item.y2 * sy) - Math.round(y1));
+    } else if (item.kind === 'Line') {
+      g.strokeStyle = colour;
+      g.lineWidth = 1;
+      g.beginPath();
+      g.moveTo(Math.floor(item.x1 * sx) + 0.5, Math.floor(item.y1 * sy) + 0.5);
+      g.lineTo(Math.floor(item.x2 * sx) + 0.5, Math.floor(item.y2 * sy) + 0.5);
+      g.stroke();
+    } else {
+      g.save();
+      g.fillStyle = colour;
+      g.font = `${item.bold ? 'bold ' : ''}${Math.max(1, Math.round(item.emHeight * sy))}px "Liberation Sans", Arial, sans-serif`;
+      g.textBaseline = 'middle';
+      g.textAlign = item.align;
+      let x = item.x1 * sx, y = item.y1 * sy;
+      const cw = (item.x2 - item.x1) * sx, ch = (item.y2 - item.y1) * sy;
+      if (!item.upward) {
+        const tx = item.align === 'left' ? x : item.align === 'right' ? x + cw : x + cw / 2;
+        g.fillText(item.text, tx, y + ch / 2);
+      } else {
+        // Reads upward from the cell's bottom-left corner.
+        g.translate(x, y + ch);
+        g.rotate(-Math.PI / 2);
+        const tx = item.align === 'left' ? 0 : item.align === 'right' ? ch : ch / 2;
+        g.fillText(item.text, tx, cw / 2);
+      }
+      g.restore();
+    }
+  }
+}
+
+class Picture {
+  constructor(entry, drawings) {
+    this.canvas = entry.canvas;
+    this.g = this.canvas.getContext('2d', { alpha: false });
+    this.background = entry.background;
+    this.drawings = drawings;
+    this.cache = new Map();
+    this.g.fillStyle = css(this.background);
+    this.g.fillRect(0, 0, this.canvas.width, this.canvas.height);
+  }
+
+  // Replays one tick's commands: runs of one pen stroked as one path.
+  replay(commands) {
+    const g = this.g, w = this.canvas.width, h = this.canvas.height;
+    for (let i = 0; i < commands.length;) {
+      const op = commands[i++];
+      if (op === PICTURE_CLEAR) {
+        g.fillStyle = css(this.background);
+        g.fillRect(0, 0, w, h);
+      } else if (op === PICTURE_BACKGROUND) {
+        const id = commands[i++];
+        if (!this.cache.has(id)) {
+          const off = document.createElement('canvas');
+          off.width = w;
+          off.height = h;
+          renderBackground(off.getContext('2d'), this.drawings[id], w, h, this.background);
+          this.cache.set(id, off);
+        }
+        g.drawImage(this.cache.get(id), 0, 0);
+      } else if (op === PICTURE_LINES) {
+        const colour = commands[i++], width = commands[i++], n = commands[i++];
+        g.strokeStyle = css(colour);
+        g.lineWidth = width;
+        g.lineCap = 'butt';
+        // The desktop draws these lines without anti-aliasing, on whole
+        // pixels: the ends are put on the pixels they fall in (the middle
+        // of the pixel for an odd width, its edge for an even one).
+        const snap = width % 2 === 1 ? (v) => Math.floor(v) + 0.5 : (v) => Math.round(v);
+        g.beginPath();
+        for (let k = 0; k < n; ++k, i += 4) {
+          g.moveTo(snap(commands[i]), snap(commands[i + 1]));
+          g.lineTo(snap(commands[i + 2]), snap(commands[i + 3]));
+        }
+        g.stroke();
+      } else {
+        throw new Error(`unknown picture command ${op}`);
+      }
+    }
+  }
+}
+
+// ---- The page ----
+
+class Page {
+  constructor(model) {
+    this.model = model;
+    this.windows = model.windows;
+    this.stage = document.getElementById('stage');
+    this.form1 = document.getElementById('form1');
+    this.ticks = 0;
+    this.timer = null;
+    this.lastDisplay = null;
+  }
+
+  sliderActions(name) {
+    const m = this.model;
+    const faceplate = FACEPLATE.indexOf(name);
+    if (faceplate >= 0) {
+      return {
+        complete: (p) => { m.changeSlider(faceplate, p); this.refresh(); },
+        drag: (p) => m.dragSlider(faceplate, p),
+        release: () => { m.releaseSlider(faceplate); this.refresh(); },
+        read: () => m.sliderPosition(faceplate),
+      };
+    }
+    const tuning = TUNING.indexOf(name);
+    return {
+      complete: (p) => { m.changeTuning(tuning, p); this.refresh(); },
+      release: (p) => { m.changeTuning(tuning, p); this.refresh(); },
+      read: () => m.tuningPosition(tuning),
+    };
+  }
+
+  build() {
+    this.interval = this.model.start();
+    this.built = buildWindow(this.windows.form1, this.form1, {
+      sliderActions: (name) => this.sliderActions(name),
+      format: (v) => this.model.formatFloat(v),
+    });
+    const nodes = this.built.nodes;
+    nodes.get('Command1').addEventListener('click', () => { this.model.clickAuto(); this.refresh(); });
+    nodes.get('Command2').addEventListener('click', () => { this.model.clickManual(); this.refresh(); });
+    nodes.get('Command3').addEventListener('click', () => this.openDescription());
+    // A click on the bare grey of the window opens the description too.
+    this.form1.addEventListener('click', (event) => {
+      if (event.target === this.built.containers.get('').canvas && !this.labelAt(event)) this.openDescription();
+    });
+    // The banner: the program's name and a tank-and-valve motif.
+    const banner = document.createElement('img');
+    banner.src = 'banner.svg';
+    banner.alt = '';
+    banner.className = 'banner';
+    this.built.pictures.get('Picture2').node.appendChild(banner);
+    this.pictures = this.windows.pictures.map((p) => new Picture(this.built.pictures.get(p.name), this.windows.backgrounds));
+    this.drawPictures();
+    this.refresh();
+    window.addEventListener('resize', () => this.fit());
+    this.fit();
+  }
+
+  // A label on the window surface swallows the click.
+  labelAt(event) {
+    const r = this.form1.getBoundingClientRect();
+    const scale = r.width / this.form1.offsetWidth;
+    const x = (event.clientX - r.left) / scale, y = (event.clientY - r.top) / scale;
+    return [...this.built.containers.get('').drawn].some((e) => {
+      if (!e.visible || e.kind !== 'Label') return false;
+      const b = pixelRect(e.left, e.top, e.width, e.height);
+      return x >= b.x && x < b.x + b.w && y >= b.y && y < b.y + b.h;
+    });
+  }
+
+  // Scaled to fit the browser window, proportions kept (never above 1:1
+  // unless the window is larger).
+  fit() {
+    if (this.fixedScale) return;
+    const w = this.form1.offsetWidth, h = this.form1.offsetHeight;
+    const scale = Math.min(window.innerWidth / w, window.innerHeight / h);
+    this.setScale(scale > 0 ? scale : 1);
+  }
+
+  setScale(scale) {
+    this.form1.style.transform = `scale(${scale})`;
+    this.stage.style.width = `${this.form1.offsetWidth * scale}px`;
+    this.stage.style.height = `${this.form1.offsetHeight * scale}px`;
+  }
+
+  drawPictures() {
+    this.pictures.forEach((picture, i) => {
+      picture.replay(this.model.commands(i));
+      this.model.resetCommands(i);
+    });
+  }
+
+  // Puts what the model shows on the elements; only what changed is touched.
+  refresh() {
+    const d = this.model.display();
+    const last = this.lastDisplay;
+    const w = this.windows;
+    d.readouts.forEach((text, i) => {
+      if (last && last.readouts[i] === text) return;
+      this.built.nodes.get(w.readouts[i]).textContent = text;
+    });
+    w.moving.forEach((name, i) => {
+      if (last && last.top[i] === d.top[i] && last.height[i] === d.height[i]) return;
+      const e = this.built.drawn.get(name);
+      e.top = d.top[i];
+      e.height = d.height[i];
+      e.container.dirty = true;
+    });
+    w.switchedLines.forEach((name, i) => {
+      if (last && last.lineVisible[i] === d.lineVisible[i]) return;
+      const e = this.built.drawn.get(name);
+      e.visible = d.lineVisible[i];
+      e.container.dirty = true;
+    });
+    if (!last || last.autoMode !== d.autoMode) {
+      const mode = this.built.nodes.get('Text4');
+      mode.textContent = d.autoMode ? 'AUTO' : 'MANUAL';
+      mode.style.color = d.autoMode ? 'rgb(0,0,0)' : 'rgb(255,255,255)';
+      mode.style.background = d.autoMode ? 'rgb(192,192,0)' : 'rgb(0,0,255)';
+    }
+    for (const c of this.built.containers.values()) if (c.dirty) c.paint();
+    for (const bar of this.built.scrollBars.values()) bar.sync();
+    this.lastDisplay = d;
+  }
+
+  // One tick of the model, then every display.
+  tick() {
+    this.model.tick();
+    ++this.ticks;
+    this.firstTickAt ??= performance.now();  // ms since the page began to load
+    this.drawPictures();
+    this.refresh();
+  }
+
+  // One interval drives everything. A timer that fires late (a busy machine,
+  // a hidden tab) runs one tick: lost time is lost, never caught up in a burst.
+  run() {
+    this.stop();
+    this.timer = setInterval(() => this.tick(), this.interval);
+  }
+
+  stop() {
+    if (this.timer !== null) clearInterval(this.timer);
+    this.timer = null;
+  }
+
+  // ---- The description window ----
+  openDescription() {
+    let panel = document.getElementById('form2');
+    if (panel) {
+      panel.hidden = false;
+      this.raiseDescription(panel);
+      return;
+    }
+    const layout = this.windows.form2;
+    panel = document.createElement('section');
+    panel.id = 'form2';
+    panel.className = 'panel';
+    panel.setAttribute('role', 'dialog');
+    panel.setAttribute('aria-label', layout.title);
+    const title = document.createElement('header');
+    title.className = 'titlebar';
+    title.textContent = layout.title;
+    const client = document.createElement('div');
+    panel.append(title, client);
+    document.body.appendChild(panel);
+    const built = buildWindow(layout, client, { sliderActions: () => ({}), format: String });
+    const text = built.nodes.get('Text1');
+    text.value = this.windows.description.join('\r\n');
+    built.nodes.get('Command1').addEventListener('click', () => panel.remove());  // closing unloads it
+    panel.addEventListener('keydown', (event) => {
+      if (event.key === 'Escape') panel.remove();
+    });
+    this.makeMovable(panel, title);
+    const r = this.form1.getBoundingClientRect();
+    panel.style.left = `${Math.max(0, Math.round(r.left + 40))}px`;
+    panel.style.top = `${Math.max(0, Math.round(r.top + 40))}px`;
+    this.raiseDescription(panel);
+    text.focus();
+    text.setSelectionRange(0, 0);
+    text.scrollTop = 0;
+  }
+
+  raiseDescription(panel) {
+    panel.style.zIndex = '1000';
+  }
+
+  makeMovable(panel, handle) {
+    let grab = null;
+    handle.addEventListener('pointerdown', (event) => {
+      grab = { x: event.clientX - panel.offsetLeft, y: event.clientY - panel.offsetTop };
+      handle.setPointerCapture(event.pointerId);
+    });
+    handle.addEventListener('pointermove', (event) => {
+      if (!grab) return;
+      panel.style.left = `${Math.max(0, event.clientX - grab.x)}px`;
+      panel.style.top = `${Math.max(0, event.clientY - grab.y)}px`;
+    });
+    handle.addEventListener('pointerup', () => { grab = null; });
+    handle.addEventListener('lostpointercapture', () => { grab = null; });
+  }
+}
+
+// ---- Test hook (not shown to users) ----
+// window.tarnwickTest plays operator events through the page's own controls
+// and ticks, and returns the trace tool's CSV; it can stop the timer and set
+// the scale, so that a test can take the window's picture at a given tick.
+function installTestHook(page) {
+  const bars = page.built.scrollBars;
+  const apply = (event) => {
+    const [a, b] = event.args;
+    switch (event.kind) {
+      case 'slider': return bars.get(FACEPLATE[a]).change(b);
+      case 'drag': {
+        const bar = bars.get(FACEPLATE[a]);
+        if (!bar.hold) { bar.hold = { kind: 'thumb', grab: 0, from: bar.position }; bar.thumbAt = bar.position; }
+        bar.thumbAt = b;
+        bar.actions.drag(b);
+        return bar.show();
+      }
+      case 'release': return bars.get(FACEPLATE[a]).endHold(null, false);
+      case 'gain': return bars.get('HScroll1').change(a);
+      case 'integral': return bars.get('HScroll2').change(a);
+      case 'derivative': return bars.get('HScroll3').change(a);
+      case 'auto': return page.built.nodes.get('Command1').click();
+      case 'manual': return page.built.nodes.get('Command2').click();
+    }
+    throw new Error(`unknown event ${event.kind}`);
+  };
+  // Tick times (performance.now(), ms) while `recording`.
+  const tickTimes = [];
+  let recording = false;
+  const tick = page.tick.bind(page);
+  page.tick = () => {
+    tick();
+    if (recording) tickTimes.push(performance.now());
+  };
+  window.tarnwickTest = {
+    page,
+    record(on) {
+      recording = on;
+      if (on) tickTimes.length = 0;
+      return performance.now();
+    },
+    tickTimes: () => tickTimes.slice(),
+    // Holds the page's only thread for `ms`, as a stalled tab would be.
+    stall(ms) {
+      const end = performance.now() + ms;
+      while (performance.now() < end) { /* busy */ }
+      return performance.now();
+    },
+    ticks: () => page.ticks,
+    stop: () => page.stop(),
+    run: () => page.run(),
+    setScale: (scale) => { page.fixedScale = true; page.setScale(scale); },
+    // Starts afresh and plays `events` ({tick, kind, args}) for `ticks` ticks.
+    play(events, ticks) {
+      page.stop();
+      document.getElementById('form2')?.remove();
+      page.form1.replaceChildren();
+      page.ticks = 0;
+      page.lastDisplay = null;
+      page.build();
+      const rows = [page.model.csvHeader(), '\n'];
+      let next = 0;
+      for (let tick = 1; tick <= ticks; ++tick) {
+        while (next < events.length && events[next].tick === tick) apply(events[next++]);
+        page.tick();
+        rows.push(page.model.csvRow());
+      }
+      return rows.join('');
+    },
+  };
+}
+
+async function main() {
+  // Captions are measured for wrapping on the canvas: the faces must be there first.
+  await Promise.all(['8pt "Liberation Sans Narrow"', '10px "Liberation Sans"', 'bold 10px "Liberation Sans"']
+    .map((font) => document.fonts.load(font).catch(() => null)));
+  const model = await loadModel(base64Bytes(WASM_BASE64));
+  const page = new Page(model);
+  page.build();
+  installTestHook(page);
+  page.run();
+  document.body.classList.add('ready');
+}
+
+main().catch((error) => {
+  document.body.classList.add('failed');
+  const message = document.getElementById('message');
+  if (message) message.textContent = `Tarnwick could not start: ${error.message}`;
+  throw error;
+});

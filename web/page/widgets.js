@@ -1,0 +1,537 @@
+// The page's windows, built from the rows the model module exports: the
+// same elements, places (twips, 15 to a pixel, edges rounded apart as on the
+// desktop), colours, captions, stacking, keyboard order and screen-reader
+// texts as the desktop window. Drawn elements (labels, shapes, lines) are
+// painted on a canvas per container, in stacking order; windowed elements
+// (frames, pictures, buttons, scroll bars, text boxes) are elements above it.
+
+export const TWIPS_PER_PIXEL = 15;
+export const px = (twips) => Math.round(twips / TWIPS_PER_PIXEL);
+export const css = (c) => `rgb(${c & 255},${(c >>> 8) & 255},${(c >>> 16) & 255})`;
+const INTERFACE_FONT = '8pt "Liberation Sans Narrow", "Arial Narrow", sans-serif';
+const BORDER_FACE = 0xc0c0c0;
+
+// A rectangle in whole pixels whose edges are the rounded twip edges, so
+// that adjacent elements meet exactly.
+export function pixelRect(left, top, width, height) {
+  const x = px(left), y = px(top);
+  return { x, y, w: px(left + width) - x, h: px(top + height) - y };
+}
+
+function place(node, r) {
+  Object.assign(node.style, { left: `${r.x}px`, top: `${r.y}px`, width: `${r.w}px`, height: `${r.h}px` });
+}
+
+// Word-wrapped lines of a caption in a box `width` pixels wide.
+function wrap(context, text, width) {
+  const lines = [];
+  for (const paragraph of text.split(/\r?\n/)) {
+    let line = '';
+    for (const word of paragraph.split(/(?<= )/)) {
+      const candidate = line + word;
+      if (line !== '' && context.measureText(candidate.trimEnd()).width > width) {
+        lines.push(line);
+        line = word;
+      } else {
+        line = candidate;
+      }
+    }
+    lines.push(line);
+  }
+  return lines;
+}
+
+// A container: the window surface or a frame. Paints its drawn elements.
+class Container {
+  constructor(node, rect, background, etched) {
+    this.node = node;
+    this.rect = rect;
+    this.background = background;
+    this.etched = etched;
+    this.drawn = [];
+    this.canvas = document.createElement('canvas');
+    this.canvas.className = 'surface';
+    this.canvas.width = rect.w;
+    this.canvas.height = rect.h;
+    node.appendChild(this.canvas);
+    this.dirty = true;
+  }
+
+  setStacking(topToBottom) {
+    const rank = (e) => {
+      const i = topToBottom.indexOf(e.name);
+      return i < 0 ? -1 : topToBottom.length - i;
+    };
+    this.drawn = this.drawn.map((e, i) => ({ e, i })).sort((a, b) => rank(a.e) - rank(b.e) || a.i - b.i).map((x) => x.e);
+  }
+
+  paint() {
+    this.dirty = false;
+    const g = this.canvas.getContext('2d');
+    g.fillStyle = css(this.background);
+    g.fillRect(0, 0, this.rect.w, this.rect.h);
+    for (const e of this.drawn) if (e.visible) paintDrawn(g, e);
+    if (this.etched) {
+      // The thin etched rectangle of a bordered frame, in the shades of its
+      // own background: half as bright, and half as bright again (at most white).
+      const shade = (k) => [0, 8, 16].reduce((c, shift) => c | (Math.min(255, Math.trunc(((this.background >>> shift) & 255) * k)) << shift), 0);
+      g.lineWidth = 1;
+      g.strokeStyle = css(shade(0.5));
+      g.strokeRect(0.5, 0.5, this.rect.w - 2, this.rect.h - 2);
+      g.strokeStyle = css(shade(1.5));
+      g.strokeRect(1.5, 1.5, this.rect.w - 2, this.rect.h - 2);
+    }
+  }
+}
+
+// Paints one drawn element (its twips give the pixels as on the desktop).
+function paintDrawn(g, e) {
+  switch (e.kind) {
+    case 'Label': {
+      const r = pixelRect(e.left, e.top, e.width, e.height);
+      if (r.w <= 0 || r.h <= 0) return;
+      g.fillStyle = css(e.background);
+      g.fillRect(r.x, r.y, r.w, r.h);
+      let text = r;
+      if (e.border) {
+        // Single sunken border: shadow above and left, highlight below and right.
+        g.fillStyle = '#808080';
+        g.fillRect(r.x, r.y, r.w, 1);
+        g.fillRect(r.x, r.y, 1, r.h);
+        g.fillStyle = '#ffffff';
+        g.fillRect(r.x, r.y + r.h - 1, r.w, 1);
+        g.fillRect(r.x + r.w - 1, r.y, 1, r.h);
+        text = { x: r.x + 1, y: r.y + 1, w: r.w - 2, h: r.h - 2 };
+      }
+      if (e.text) {
+        g.save();
+        g.beginPath();
+        g.rect(text.x, text.y, text.w, text.h);
+        g.clip();
+        g.font = INTERFACE_FONT;
+        g.fillStyle = '#000000';
+        g.textBaseline = 'top';
+        g.textAlign = e.centred ? 'center' : 'left';
+        e.lines ??= wrap(g, e.text, text.w);
+        const x = e.centred ? text.x + text.w / 2 : text.x;
+        e.lines.forEach((line, i) => g.fillText(line, x, text.y + 1 + 13 * i));
+        g.restore();
+      }
+      return;
+    }
+    case 'Line': {
+      g.strokeStyle = css(e.colour);
+      g.lineWidth = e.lineWidth;
+      g.lineCap = e.lineWidth > 1 ? 'round' : 'butt';
+      g.beginPath();
+      // On whole pixels, as the window draws them unsmoothed: an odd width
+      // centred on the pixel its coordinate names, an even one on its edge.
+      const o = e.lineWidth % 2 === 1 ? 0.5 : 0;
+      g.moveTo(e.left / TWIPS_PER_PIXEL + o, e.top / TWIPS_PER_PIXEL + o);
+      g.lineTo(e.width / TWIPS_PER_PIXEL + o, e.height / TWIPS_PER_PIXEL + o);
+      g.stroke();
+      return;
+    }
+    case 'Shape': {
+      let r = pixelRect(e.left, e.top, e.width, e.height);
+      if (e.circle) {
+        const side = Math.min(r.w, r.h);
+        r = { x: r.x + Math.trunc((r.w - side) / 2), y: r.y + Math.trunc((r.h - side) / 2), w: side, h: side };
+      }
+      // The outline is centred on the boundary, or lies wholly inside it.
+      let inset = 0;
+      if (e.insideOutline) inset = (e.lineWidth - 1) / 2;
+      const x = r.x + 0.5 + inset, y = r.y + 0.5 + inset;
+      const w = r.w - 1 - 2 * inset, h = r.h - 1 - 2 * inset;
+      g.strokeStyle = css(e.colour);
+      g.lineWidth = e.lineWidth;
+      g.lineJoin = 'miter';
+      g.beginPath();
+      if (e.circle) g.ellipse(x + w / 2, y + h / 2, w / 2, h / 2, 0, 0, 2 * Math.PI);
+      else g.rect(x, y, w, h);
+      g.stroke();
+      return;
+    }
+  }
+}
+
+// ---- Scroll bars ----
+
+// Geometry of the classic style: square arrow buttons 16 px long at the
+// ends, a thumb whose length is the page step's share of the groove (at
+// least 9 px), placed by rounding.
+const ARROW = 16;
+const THUMB_MIN = 9;
+
+// Values as the screen reader hears them: the units of the readout beside
+// the slider, one arrow click a tenth of a unit.
+function readingOf(name, format) {
+  const integral = name === 'HScroll2';
+  return {
+    value: (p) => (integral && p === 0 ? 0.1 : p / 10),
+    text: (p, high) => {
+      if (integral && p >= high) return 'Off';
+      const v = name.startsWith('VScroll') ? Math.fround(p / 10) : Math.fround(0.1 * p);
+      return format(integral && v < 0.1 ? Math.fround(0.1) : v);
+    },
+  };
+}
+
+export class ScrollBar {
+  // `actions`: complete(position) after a completed change; drag(position)
+  // while the thumb is held; release() when the drag ends.
+  constructor(spec, range, vertical, actions, format) {
+    this.spec = spec;
+    this.range = range;
+    this.vertical = vertical;
+    this.actions = actions;
+    this.reading = readingOf(spec.name, format);
+    this.position = range.start;  // the completed position
+    this.thumbAt = null;          // the thumb's position during a drag
+    this.node = document.createElement('div');
+    this.node.className = `scrollbar ${vertical ? 'vertical' : 'horizontal'}`;
+    this.node.tabIndex = 0;
+    this.node.setAttribute('role', 'slider');
+    this.node.setAttribute('aria-orientation', vertical ? 'vertical' : 'horizontal');
+    this.node.dataset.name = spec.name;
+    this.rect = pixelRect(spec.left, spec.top, spec.width, spec.height);
+    place(this.node, this.rect);
+    const part = (cls) => {
+      const d = document.createElement('div');
+      d.className = cls;
+      this.node.appendChild(d);
+      return d;
+    };
+    this.lessArrow = part(`arrow ${vertical ? 'down' : 'left'}`);
+    this.moreArrow = part(`arrow ${vertical ? 'up' : 'right'}`);
+    this.thumb = part('thumb');
+    const length = vertical ? this.rect.h : this.rect.w;
+    this.arrow = Math.min(ARROW, Math.floor(length / 2));
+    this.groove = length - 2 * this.arrow;
+    const span = range.high - range.low;
+    this.thumbLength = Math.min(this.groove, Math.max(THUMB_MIN, Math.floor((range.largeChange * this.groove) / (span + range.largeChange))));
+    this.layoutArrows();
+    this.node.setAttribute('aria-valuemin', String(this.reading.value(range.low)));
+    this.node.setAttribute('aria-valuemax', String(range.high / 10));
+    this.bindInput();
+    this.show();
+  }
+
+  layoutArrows() {
+    const a = this.arrow, L = this.vertical ? this.rect.h : this.rect.w;
+    const set = (node, start, len) => {
+      if (this.vertical) Object.assign(node.style, { left: '0px', width: '100%', top: `${start}px`, height: `${len}px` });
+      else Object.assign(node.style, { top: '0px', height: '100%', left: `${start}px`, width: `${len}px` });
+    };
+    // Vertical bars run low at the bottom: the lower arrow is at the bottom.
+    if (this.vertical) {
+      set(this.moreArrow, 0, a);
+      set(this.lessArrow, L - a, a);
+    } else {
+      set(this.lessArrow, 0, a);
+      set(this.moreArrow, L - a, a);
+    }
+    this.setThumbStyle = (start) => set(this.thumb, start, this.thumbLength);
+  }
+
+  // Pixel offset of the thumb's start for a position (rounded as the style does).
+  thumbStart(position) {
+    const { low, high } = this.range;
+    const span = this.groove - this.thumbLength;
+    const fromLow = position - low;
+    const along = high === low ? 0 : Math.floor((fromLow * span + (high - low) / 2) / (high - low));
+    return this.vertical ? this.arrow + (span - along) : this.arrow + along;
+  }
+
+  // The position for a thumb start in pixels.
+  positionAt(start) {
+    const { low, high } = this.range;
+    const span = this.groove - this.thumbLength;
+    if (span <= 0) return low;
+    let along = start - this.arrow;
+    if (this.vertical) along = span - along;
+    along = Math.max(0, Math.min(span, along));
+    return low + Math.floor((along * (high - low) + span / 2) / span);
+  }
+
+  shown() {
+    return this.thumbAt ?? this.position;
+  }
+
+  show() {
+    const p = this.shown();
+    if (p === this.shownAt) return;
+    this.shownAt = p;
+    this.setThumbStyle(this.thumbStart(p));
+    this.node.setAttribute('aria-valuenow', String(this.reading.value(p)));
+    this.node.setAttribute('aria-valuetext', this.reading.text(p, this.range.high));
+  }
+
+  clamp(p) {
+    return Math.max(this.range.low, Math.min(this.range.high, p));
+  }
+
+  // A completed change to `position` (arrow, track, key, wheel).
+  change(position) {
+    const p = this.clamp(position);
+    if (this.thumbAt !== null) return;  // the thumb is held: the release decides
+    this.position = p;
+    this.actions.complete(p);
+    this.sync();
+  }
+
+  // The model's position (after the change handling or a program move).
+  sync() {
+    if (this.actions.read) this.position = this.actions.read();
+    this.show();
+  }
+
+  // ---- Input ----
+  bindInput() {
+    const n = this.node;
+    n.addEventListener('pointerdown', (event) => this.pointerDown(event));
+    n.addEventListener('pointermove', (event) => this.pointerMove(event));
+    n.addEventListener('pointerup', (event) => this.endHold(event, false));
+    n.addEventListener('pointercancel', (event) => this.endHold(event, false));
+    n.addEventListener('lostpointercapture', (event) => this.endHold(event, false));
+    n.addEventListener('blur', () => this.endHold(null, false));
+    n.addEventListener('keydown', (event) => this.key(event));
+    n.addEventListener('wheel', (event) => this.wheel(event), { passive: false });
+    n.addEventListener('contextmenu', (event) => {
+      if (this.hold) event.preventDefault();
+    });
+  }
+
+  along(event) {
+    const r = this.node.getBoundingClientRect();
+    const scale = (this.vertical ? r.height / this.rect.h : r.width / this.rect.w) || 1;
+    return this.vertical ? (event.clientY - r.top) / scale : (event.clientX - r.left) / scale;
+  }
+
+  pointerDown(event) {
+    if (this.hold) {
+      // A second button ends the hold, as a release would.
+      this.endHold(event, false);
+      event.preventDefault();
+      return;
+    }
+    if (event.button !== 0) return;
+    event.preventDefault();
+    this.node.focus();
+    this.node.setPointerCapture?.(event.pointerId);
+    const at = this.along(event);
+    const start = this.thumbStart(this.position);
+    if (event.target === this.thumb) {
+      this.hold = { kind: 'thumb', grab: at - start, from: this.position };
+      this.thumbAt = this.position;
+      this.thumb.classList.add('held');
+      return;
+    }
+    const small = this.range.smallChange, large = this.range.largeChange;
+    let step;
+    if (event.target === this.lessArrow) step = () => -small;
+    else if (event.target === this.moreArrow) step = () => small;
+    else {
+      // The track: a page toward the pointer, repeated until the thumb reaches it.
+      const towardMore = this.vertical ? at < start : at > start;
+      step = () => {
+        const s = this.thumbStart(this.position);
+        const beyond = this.vertical ? (towardMore ? at < s : at >= s + this.thumbLength) : (towardMore ? at >= s + this.thumbLength : at < s);
+        return beyond ? (towardMore ? large : -large) : 0;
+      };
+    }
+    const target = event.target;
+    this.hold = { kind: 'repeat', target };
+    target.classList?.add('pressed');
+    const fire = () => {
+      const d = step();
+      if (d !== 0) this.change(this.position + d);
+    };
+    fire();
+    // Held, it repeats: first after 300 ms, then every 50 ms.
+    this.hold.timer = setTimeout(function again(self) {
+      if (!self.hold || self.hold.kind !== 'repeat') return;
+      fire();
+      self.hold.timer = setTimeout(again, 50, self);
+    }, 300, this);
+  }
+
+  pointerMove(event) {
+    if (!this.hold || this.hold.kind !== 'thumb') return;
+    const p = this.positionAt(this.along(event) - this.hold.grab);
+    if (p === this.thumbAt) return;
+    this.thumbAt = p;
+    this.actions.drag?.(p);
+    this.show();
+  }
+
+  // The hold ends: a released thumb commits where it lies; with `cancel`
+  // (Escape) it goes back to where the drag began.
+  endHold(event, cancel) {
+    const hold = this.hold;
+    if (!hold) return;
+    this.hold = null;
+    if (event && event.pointerId !== undefined && this.node.hasPointerCapture?.(event.pointerId)) {
+      this.node.releasePointerCapture(event.pointerId);
+    }
+    if (hold.kind === 'repeat') {
+      clearTimeout(hold.timer);
+      hold.target.classList?.remove('pressed');
+      return;
+    }
+    this.thumb.classList.remove('held');
+    if (cancel) {
+      this.thumbAt = hold.from;
+      this.actions.drag?.(hold.from);
+    }
+    const p = this.thumbAt;
+    this.thumbAt = null;
+    this.actions.release(p);
+    this.sync();
+  }
+
+  key(event) {
+    if (event.key === 'Escape' && this.hold) {
+      this.endHold(null, true);
+      event.preventDefault();
+      return;
+    }
+    const { smallChange: small, largeChange: large, low, high } = this.range;
+    const moves = {
+      ArrowUp: small, ArrowRight: small, ArrowDown: -small, ArrowLeft: -small,
+      PageUp: large, PageDown: -large,
+    };
+    let target;
+    if (event.key in moves) target = this.position + moves[event.key];
+    else if (event.key === 'Home') target = this.vertical ? high : low;
+    else if (event.key === 'End') target = this.vertical ? low : high;
+    else return;
+    event.preventDefault();
+    this.change(target);
+  }
+
+  wheel(event) {
+    event.preventDefault();
+    if (event.deltaY === 0 && event.deltaX === 0) return;
+    // A notch away from the user raises the position by three arrow steps,
+    // at most a page.
+    const delta = Math.abs(event.deltaY) >= Math.abs(event.deltaX) ? -event.deltaY : event.deltaX;
+    const step = Math.min(3 * this.range.smallChange, this.range.largeChange);
+    this.change(this.position + Math.sign(delta) * step);
+  }
+}
+
+// ---- Windows ----
+
+// Builds a window from its rows into `root`. Returns the elements by name:
+// containers, drawn elements, windowed nodes, scroll bars and pictures.
+export function buildWindow(layout, root, hooks) {
+  const built = { containers: new Map(), drawn: new Map(), nodes: new Map(), scrollBars: new Map(), pictures: new Map() };
+  const client = pixelRect(0, 0, layout.clientWidth, layout.clientHeight);
+  root.classList.add('window');
+  place(root, client);
+  root.style.background = css(layout.background);
+  if (layout.drawingSurface) built.containers.set('', new Container(root, client, layout.background, false));
+  const accessible = new Map(layout.accessible.map((a) => [a.element, a]));
+  const ranges = new Map(layout.sliders.map((s) => [s.element, s]));
+  const order = new Map();  // container -> windowed names, bottom first
+
+  for (const e of layout.elements) {
+    const containerName = e.container ?? '';
+    const container = built.containers.get(containerName);
+    if (e.kind === 'Label' || e.kind === 'Shape' || e.kind === 'Line') {
+      const d = { ...e, visible: !e.hidden };
+      container.drawn.push(d);
+      built.drawn.set(e.name, d);
+      d.container = container;
+      continue;
+    }
+    const parent = container ? container.node : root;
+    const r = pixelRect(e.left, e.top, e.width, e.height);
+    let node;
+    switch (e.kind) {
+      case 'Frame': {
+        node = document.createElement('div');
+        node.className = 'frame';
+        built.containers.set(e.name, new Container(node, r, e.background, e.border));
+        break;
+      }
+      case 'Picture': {
+        node = document.createElement('div');
+        node.className = e.border ? 'picture sunken' : 'picture';
+        node.style.background = css(e.background);
+        const canvas = document.createElement('canvas');
+        const inset = e.border ? 2 : 0;
+        canvas.width = r.w - 2 * inset;
+        canvas.height = r.h - 2 * inset;
+        node.appendChild(canvas);
+        node.setAttribute('role', 'img');
+        built.pictures.set(e.name, { node, canvas, background: e.background });
+        break;
+      }
+      case 'Button': {
+        node = document.createElement('button');
+        node.type = 'button';
+        node.className = 'button';
+        node.textContent = e.text;
+        break;
+      }
+      case 'HScroll':
+      case 'VScroll': {
+        const bar = new ScrollBar(e, ranges.get(e.name), e.kind === 'VScroll', hooks.sliderActions(e.name), hooks.format);
+        built.scrollBars.set(e.name, bar);
+        node = bar.node;
+        break;
+      }
+      case 'TextBox': {
+        if (e.multiLine) {
+          node = document.createElement('textarea');
+          node.value = e.text ?? '';
+          node.spellcheck = false;
+        } else {
+          node = document.createElement('div');
+          node.textContent = e.text ?? '';
+          node.setAttribute('role', 'status');
+          node.setAttribute('aria-live', 'off');
+        }
+        node.className = `textbox${e.centred ? ' centred' : ''}${e.multiLine ? ' multiline' : ''}`;
+        node.style.color = css(e.colour);
+        node.style.background = css(e.background);
+        break;
+      }
+    }
+    node.dataset.name = e.name;
+    place(node, r);
+    parent.appendChild(node);
+    built.nodes.set(e.name, node);
+    if (!order.has(containerName)) order.set(containerName, []);
+    order.get(containerName).push(e.name);
+    const text = accessible.get(e.name);
+    if (text) {
+      node.setAttribute('aria-label', text.name);
+      node.title = text.description;
+      if (e.kind === 'Picture') node.setAttribute('aria-label', `${text.name}: ${text.description}`);
+    }
+  }
+  for (const s of layout.stacking) built.containers.get(s.container ?? '').setStacking(s.topToBottom);
+  // Windowed stacking: later elements lie above earlier ones; a pair moves
+  // `below` just beneath `above`.
+  for (const pair of layout.windowedStacking) {
+    for (const names of order.values()) {
+      const b = names.indexOf(pair.below), a = names.indexOf(pair.above);
+      if (a < 0 || b < 0 || b < a) continue;
+      names.splice(b, 1);
+      names.splice(names.indexOf(pair.above), 0, pair.below);
+    }
+  }
+  for (const names of order.values()) names.forEach((name, i) => { built.nodes.get(name).style.zIndex = String(i + 1); });
+  // Keyboard order: the listed controls first, in their order; nothing else takes the focus.
+  for (const node of root.querySelectorAll('button, .scrollbar')) node.tabIndex = -1;
+  layout.tabOrder.forEach((name) => {
+    const node = built.nodes.get(name);
+    if (node && node.tagName !== 'TEXTAREA') node.tabIndex = 0;
+  });
+  for (const tip of layout.toolTips) built.nodes.get(tip.element).title = tip.text;
+  for (const c of built.containers.values()) c.paint();
+  return built;
+}
