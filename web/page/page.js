@@ -119,15 +119,17 @@ class Picture {
   // at the picture's edges.
   line(x1, y1, x2, y2, width, colour) {
     const { w, h, pixels } = this;
+    // Cut to a margin around the picture first, so that a line to a far
+    // point costs no more than one across the picture.
+    const clipped = clip(x1, y1, x2, y2, -width - 1, -width - 1, w + width + 1, h + width + 1);
+    if (!clipped) return;
+    [x1, y1, x2, y2] = clipped;
     let x = Math.floor(x1), y = Math.floor(y1);
     const xEnd = Math.floor(x2), yEnd = Math.floor(y2);
-    if (!Number.isFinite(x) || !Number.isFinite(y) || !Number.isFinite(xEnd) || !Number.isFinite(yEnd)) return;
     const dx = Math.abs(xEnd - x), dy = -Math.abs(yEnd - y);
     const sx = x < xEnd ? 1 : -1, sy = y < yEnd ? 1 : -1;
     const across = Math.floor(width / 2);
     const flat = dx >= -dy;
-    // Far outside the picture a line is only clipped: limit the walk.
-    if (dx - dy > 4 * (w + h) && (Math.max(x, xEnd) < 0 || Math.min(x, xEnd) >= w || Math.max(y, yEnd) < 0 || Math.min(y, yEnd) >= h)) return;
     let err = dx + dy;
     for (;;) {
       for (let k = 0; k < width; ++k) {
@@ -141,6 +143,23 @@ class Picture {
       if (e2 <= dx) { err += dx; y += sy; }
     }
   }
+}
+
+// The part of the segment inside the rectangle (Liang-Barsky), or null.
+function clip(x1, y1, x2, y2, left, top, right, bottom) {
+  if (![x1, y1, x2, y2].every(Number.isFinite)) return null;
+  const dx = x2 - x1, dy = y2 - y1;
+  let t0 = 0, t1 = 1;
+  for (const [p, q] of [[-dx, x1 - left], [dx, right - x1], [-dy, y1 - top], [dy, bottom - y1]]) {
+    if (p === 0) {
+      if (q < 0) return null;
+    } else {
+      const t = q / p;
+      if (p < 0) { if (t > t1) return null; if (t > t0) t0 = t; }
+      else { if (t < t0) return null; if (t < t1) t1 = t; }
+    }
+  }
+  return [x1 + t0 * dx, y1 + t0 * dy, x1 + t1 * dx, y1 + t1 * dy];
 }
 
 // A colour 0x00BBGGRR as an opaque pixel of an ImageData's 32-bit view
