@@ -45,8 +45,9 @@ printf '%s\n' "${sources[@]}" | xargs -n1 sh -c 'for f in $0; do echo "$f"; done
 node "$root/web/page/assemble.mjs" "$root/web/page" "$out/tarnwick.wasm" "$out/site"
 
 # The fonts the desktop window uses, cut down to the Latin-1 characters the
-# windows show and packed as WOFF (a tenth of the full faces), with their
-# licence (SIL Open Font License).
+# windows show and packed as WOFF (a tenth of the full faces), each with its
+# licence: Liberation Sans (2.x) is under the SIL Open Font License, the
+# Narrow face (only in 1.07) under the GPL 2 with the font exception.
 fonts=(liberation/LiberationSansNarrow-Regular liberation2/LiberationSans-Regular
        liberation2/LiberationSans-Bold)
 for font in "${fonts[@]}"; do
@@ -58,7 +59,9 @@ for font in "${fonts[@]}"; do
       --flavor=woff --output-file="$target" 2>/dev/null
   fi
 done
-cp /usr/share/doc/fonts-liberation2/copyright "$out/site/fonts/LICENSE-Liberation.txt"
+rm -f "$out/site/fonts/LICENSE-Liberation.txt"
+cp /usr/share/doc/fonts-liberation2/copyright "$out/site/fonts/LICENSE-LiberationSans.txt"
+cp /usr/share/doc/fonts-liberation/copyright "$out/site/fonts/LICENSE-LiberationSansNarrow.txt"
 
 rm -f "$out/tarnwick-web.zip"
 (cd "$out/site" && zip -qr "../tarnwick-web.zip" .)

@@ -1,9 +1,9 @@
 // A picture area for the browser page: what the trend and the charts draw in
 // one tick is kept as a list of commands that the page replays on its
-// <canvas>. Lines drawn one after another with the same colour and width are
-// gathered into one run, which the page strokes as one path: the trend's 4000
-// segments a tick become ten paths instead of 4000 strokes. Runs keep their
-// order, so a later pen lies over an earlier one as on the desktop.
+// picture's image. Lines drawn one after another with the same colour and
+// width are gathered into one run, so the page sets its pen ten times for the
+// trend's 4000 segments, not 4000 times. Runs keep their order, so a later
+// pen lies over an earlier one as on the desktop.
 #pragma once
 
 #include <cstdint>

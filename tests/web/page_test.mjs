@@ -55,6 +55,37 @@ describe('scenarios played through the page', () => {
   test('no script errors', () => assert.deepEqual(page.errors, []));
 });
 
+// The picture areas draw their lines unsmoothed on whole pixels: from the
+// pixel each end falls in to the other, both drawn, `width` pixels across
+// (the line's pixel and floor(width / 2) before it), cut off at the edges.
+test('picture lines on whole pixels', async () => {
+  const drawn = await page.eval(`(() => {
+    tarnwickTest.stop();
+    const picture = tarnwickTest.page.pictures[0];
+    const red = 255, blue = 192 << 16;
+    picture.replay(new Float32Array([1,
+      3, red, 2, 1, 10.3, 20.7, 14.9, 20.2,
+      3, blue, 1, 3, 0.5, 0.5, 3.9, 3.2, -50, 2.5, 1e30, 2.5, 1e30, -1e30, 2e30, -5e29]));
+    const { w, pixels } = picture;
+    const at = (x, y) => (pixels[y * w + x] & 0xffffff).toString(16);
+    const rows = [];
+    for (let y = 0; y < 22; ++y) for (let x = 0; x < 20; ++x) if (at(x, y) !== 'ffffff') rows.push(x + ',' + y + ':' + at(x, y));
+    return rows;
+  })()`);
+  const expected = [];
+  // The width-1 blue diagonal (0,0)..(3,3), then the width-1 blue line along
+  // row 2 across the whole width; a line far outside draws nothing (and
+  // takes no time: a walk to 1e30 would never end).
+  for (let y = 0; y < 22; ++y) {
+    for (let x = 0; x < 20; ++x) {
+      if (y === 2) expected.push(`${x},${y}:c00000`);
+      else if (x === y && x <= 3) expected.push(`${x},${y}:c00000`);
+      else if (x >= 10 && x <= 14 && (y === 19 || y === 20)) expected.push(`${x},${y}:ff`);
+    }
+  }
+  assert.deepEqual(drawn, expected);
+});
+
 describe('real input', () => {
   before(async () => {
     // A fresh start, running on its timer, in MANUAL: the sliders stay
@@ -120,35 +151,40 @@ describe('real input', () => {
     assert.equal(await faceplate(0), 0);
   });
 
+  // The outlet valve's readout Text2(0) changes only when its change is
+  // handled, so it shows when a drag acts. (The set point's readout follows
+  // a held thumb at every tick, as the desktop's does.)
   test('a thumb drag acts at its release; Escape puts the thumb back', async () => {
-    const thumb = `${bar('VScroll1(2)')} .thumb`;
-    const start = await faceplate(2);
-    const before = await readout('Text2(2)');
+    const thumb = `${bar('VScroll1(0)')} .thumb`;
+    const start = await faceplate(0);
+    const before = await readout('Text2(0)');
     const [x, y] = await centre(thumb);
     await page.mouse('mouseMoved', x, y, { buttons: 0, button: 'none' });
     await page.mouse('mousePressed', x, y);
     await page.mouse('mouseMoved', x, y - 15);
     await page.mouse('mouseMoved', x, y - 30);
-    const held = await faceplate(2);
+    const held = await faceplate(0);
     assert.ok(held > start, `the thumb follows the pointer: ${held} > ${start}`);
-    assert.equal(await page.eval('tarnwickTest.page.model.dragging(2)'), true);
-    assert.equal(await readout('Text2(2)'), before, 'no change before the release');
+    assert.equal(await page.eval('tarnwickTest.page.model.dragging(0)'), true);
+    const ticks = await page.eval('tarnwickTest.ticks()');
+    await page.until(`tarnwickTest.ticks() >= ${ticks + 2}`);  // ticks pass while it is held
+    assert.equal(await readout('Text2(0)'), before, 'no change before the release');
     await page.mouse('mouseReleased', x, y - 30);
-    assert.equal(await page.eval('tarnwickTest.page.model.dragging(2)'), false);
-    assert.equal(await faceplate(2), held);
-    await readoutBecomes('Text2(2)', shown(held / 10));
+    assert.equal(await page.eval('tarnwickTest.page.model.dragging(0)'), false);
+    assert.equal(await faceplate(0), held);
+    assert.equal(await readout('Text2(0)'), shown(held / 10));
 
     // Escape during a drag: back where it began, nothing changed.
     const [x2, y2] = await centre(thumb);
     await page.mouse('mousePressed', x2, y2);
     await page.mouse('mouseMoved', x2, y2 + 25);
-    assert.notEqual(await faceplate(2), held);
+    assert.notEqual(await faceplate(0), held);
     await page.key('Escape');
-    assert.equal(await faceplate(2), held);
-    assert.equal(await page.eval('tarnwickTest.page.model.dragging(2)'), false);
-    await readoutBecomes('Text2(2)', shown(held / 10));
+    assert.equal(await faceplate(0), held);
+    assert.equal(await page.eval('tarnwickTest.page.model.dragging(0)'), false);
+    assert.equal(await readout('Text2(0)'), shown(held / 10));
     await page.mouse('mouseReleased', x2, y2 + 25);
-    assert.equal(await faceplate(2), held, 'the release after Escape changes nothing');
+    assert.equal(await faceplate(0), held, 'the release after Escape changes nothing');
   });
 
   test('AUTO and MAN switch the mode box', async () => {

@@ -71,3 +71,17 @@ test('a stalled page loses the time: no burst of ticks after it', async () => {
   // Twelve ticks were missed; caught up they would come at once.
   assert.ok(after1s.length <= Math.floor((end - stallEnd) / TICK_MS) + 2, `${after1s.length} ticks in ${end - stallEnd} ms after the stall`);
 });
+
+test('a frozen page (a hidden tab put to sleep) resumes without a burst', async () => {
+  await page.eval('tarnwickTest.record(true)');
+  await page.send('Page.setWebLifecycleState', { state: 'frozen' });
+  await sleep(2000);
+  await page.send('Page.setWebLifecycleState', { state: 'active' });
+  const resumed = await page.eval('performance.now()');
+  await sleep(3000);
+  const end = await page.eval('tarnwickTest.record(false)');
+  const after = (await page.eval('tarnwickTest.tickTimes()')).filter((t) => t >= resumed);
+  console.log(`# after 2 s frozen: ${after.length} ticks in the next ${(end - resumed).toFixed(0)} ms`);
+  assert.ok(after.length <= Math.floor((end - resumed) / TICK_MS) + 2, `${after.length} ticks in ${end - resumed} ms after waking`);
+  assert.ok(after.length >= 1, 'the ticks go on after waking');
+});

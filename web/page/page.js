@@ -59,55 +59,113 @@ function renderBackground(g, drawing, w, h, background) {
   }
 }
 
+// A picture area as the desktop keeps it: a persistent image that the
+// tick's commands change, its lines drawn without smoothing on whole pixels.
+// The lines are set pixel by pixel here and the image is put on the canvas
+// once a tick: a trend redraw is 4000 short segments, which a canvas path
+// would smooth and cost several times as much.
 class Picture {
   constructor(entry, drawings) {
     this.canvas = entry.canvas;
+    this.w = this.canvas.width;
+    this.h = this.canvas.height;
     this.g = this.canvas.getContext('2d', { alpha: false });
     this.background = entry.background;
     this.drawings = drawings;
-    this.cache = new Map();
-    this.g.fillStyle = css(this.background);
-    this.g.fillRect(0, 0, this.canvas.width, this.canvas.height);
+    this.cache = new Map();  // background id -> its pixels
+    this.image = this.g.createImageData(this.w, this.h);
+    this.pixels = new Uint32Array(this.image.data.buffer);
+    this.pixels.fill(pixelOf(this.background));
+    this.g.putImageData(this.image, 0, 0);
   }
 
-  // Replays one tick's commands: runs of one pen stroked as one path.
+  backgroundPixels(id) {
+    if (!this.cache.has(id)) {
+      const off = document.createElement('canvas');
+      off.width = this.w;
+      off.height = this.h;
+      const g = off.getContext('2d');
+      renderBackground(g, this.drawings[id], this.w, this.h, this.background);
+      this.cache.set(id, new Uint32Array(g.getImageData(0, 0, this.w, this.h).data.buffer));
+    }
+    return this.cache.get(id);
+  }
+
+  // Replays one tick's commands on the image, then shows it.
   replay(commands) {
-    const g = this.g, w = this.canvas.width, h = this.canvas.height;
+    if (commands.length === 0) return;
     for (let i = 0; i < commands.length;) {
       const op = commands[i++];
       if (op === PICTURE_CLEAR) {
-        g.fillStyle = css(this.background);
-        g.fillRect(0, 0, w, h);
+        this.pixels.fill(pixelOf(this.background));
       } else if (op === PICTURE_BACKGROUND) {
-        const id = commands[i++];
-        if (!this.cache.has(id)) {
-          const off = document.createElement('canvas');
-          off.width = w;
-          off.height = h;
-          renderBackground(off.getContext('2d'), this.drawings[id], w, h, this.background);
-          this.cache.set(id, off);
-        }
-        g.drawImage(this.cache.get(id), 0, 0);
+        this.pixels.set(this.backgroundPixels(commands[i++]));
       } else if (op === PICTURE_LINES) {
-        const colour = commands[i++], width = commands[i++], n = commands[i++];
-        g.strokeStyle = css(colour);
-        g.lineWidth = width;
-        g.lineCap = 'butt';
-        // The desktop draws these lines without anti-aliasing, on whole
-        // pixels: the ends are put on the pixels they fall in (the middle
-        // of the pixel for an odd width, its edge for an even one).
-        const snap = width % 2 === 1 ? (v) => Math.floor(v) + 0.5 : (v) => Math.round(v);
-        g.beginPath();
+        const colour = pixelOf(commands[i++]), width = commands[i++], n = commands[i++];
         for (let k = 0; k < n; ++k, i += 4) {
-          g.moveTo(snap(commands[i]), snap(commands[i + 1]));
-          g.lineTo(snap(commands[i + 2]), snap(commands[i + 3]));
+          this.line(commands[i], commands[i + 1], commands[i + 2], commands[i + 3], width, colour);
         }
-        g.stroke();
       } else {
         throw new Error(`unknown picture command ${op}`);
       }
     }
+    this.g.putImageData(this.image, 0, 0);
   }
+
+  // A line from pixel to pixel (the pixels the ends fall in, both drawn),
+  // `width` pixels thick across its run: for a line nearer horizontal, a
+  // column of `width` pixels at each step, the pixel of the line and
+  // floor(width / 2) above it; for a steeper one, a row likewise. Cut off
+  // at the picture's edges.
+  line(x1, y1, x2, y2, width, colour) {
+    const { w, h, pixels } = this;
+    // Cut to a margin around the picture first, so that a line to a far
+    // point costs no more than one across the picture.
+    const clipped = clip(x1, y1, x2, y2, -width - 1, -width - 1, w + width + 1, h + width + 1);
+    if (!clipped) return;
+    [x1, y1, x2, y2] = clipped;
+    let x = Math.floor(x1), y = Math.floor(y1);
+    const xEnd = Math.floor(x2), yEnd = Math.floor(y2);
+    const dx = Math.abs(xEnd - x), dy = -Math.abs(yEnd - y);
+    const sx = x < xEnd ? 1 : -1, sy = y < yEnd ? 1 : -1;
+    const across = Math.floor(width / 2);
+    const flat = dx >= -dy;
+    let err = dx + dy;
+    for (;;) {
+      for (let k = 0; k < width; ++k) {
+        const px = flat ? x : x - across + k;
+        const py = flat ? y - across + k : y;
+        if (px >= 0 && px < w && py >= 0 && py < h) pixels[py * w + px] = colour;
+      }
+      if (x === xEnd && y === yEnd) break;
+      const e2 = 2 * err;
+      if (e2 >= dy) { err += dy; x += sx; }
+      if (e2 <= dx) { err += dx; y += sy; }
+    }
+  }
+}
+
+// The part of the segment inside the rectangle (Liang-Barsky), or null.
+function clip(x1, y1, x2, y2, left, top, right, bottom) {
+  if (![x1, y1, x2, y2].every(Number.isFinite)) return null;
+  const dx = x2 - x1, dy = y2 - y1;
+  let t0 = 0, t1 = 1;
+  for (const [p, q] of [[-dx, x1 - left], [dx, right - x1], [-dy, y1 - top], [dy, bottom - y1]]) {
+    if (p === 0) {
+      if (q < 0) return null;
+    } else {
+      const t = q / p;
+      if (p < 0) { if (t > t1) return null; if (t > t0) t0 = t; }
+      else { if (t < t0) return null; if (t < t1) t1 = t; }
+    }
+  }
+  return [x1 + t0 * dx, y1 + t0 * dy, x1 + t1 * dx, y1 + t1 * dy];
+}
+
+// A colour 0x00BBGGRR as an opaque pixel of an ImageData's 32-bit view
+// (bytes R, G, B, A on a little-endian machine, as every browser's is).
+function pixelOf(colour) {
+  return (0xff000000 | colour) >>> 0;
 }
 
 // ---- The page ----
