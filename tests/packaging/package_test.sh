@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The program installs like a desktop program and packages like a Debian one:
-# LICENSE and the package's copyright file give the same licence, the desktop entry and the AppStream metadata validate without a hint,
+# LICENSE and the package's copyright file give the same licence, the
+# desktop entry and the AppStream metadata validate without a hint,
 # cmake --install puts every file in its place, the icons are the SVG
 # rendered at each size, the manual pages cover what the programs accept and
 # write, and the Debian package depends on the libraries the program links
