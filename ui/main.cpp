@@ -55,10 +55,13 @@ bool CheckDisplay(const tarnwick::ui::CommandLine& commandLine, const char* prog
 
 // Without XDG_RUNTIME_DIR (a bare X session, ssh, a container) Qt warns on
 // every start and then uses a private directory of its own, which is all
-// this program needs: keep that warning from the student, pass all others.
+// this program needs: keep that warning from the student. A style name Qt
+// does not know is told in one line of the program's own (ApplyLook), not
+// also in Qt's two. Pass all others.
 QtMessageHandler previousHandler = nullptr;
 void FilterMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  if (type == QtWarningMsg && text.startsWith(QStringLiteral("QStandardPaths: XDG_RUNTIME_DIR not set"))) {
+  if (type == QtWarningMsg && (text.startsWith(QStringLiteral("QStandardPaths: XDG_RUNTIME_DIR not set")) ||
+                               text.startsWith(QStringLiteral("QApplication: invalid style override")))) {
     return;
   }
   if (previousHandler) previousHandler(type, context, text);
@@ -83,7 +86,9 @@ int main(int argc, char** argv) {
   tarnwick::ui::PrepareEnvironment();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tarnwick"));
-  tarnwick::ui::ConfigureApplication(app);  // tells the user itself if a font is missing
+  // The style the user asked for (-style, QT_STYLE_OVERRIDE) or the classic
+  // one; tells the user itself if a font is missing.
+  tarnwick::ui::ConfigureApplication(app, tarnwick::ui::RequestedStyle(commandLine.style));
   tarnwick::ui::Form1 form;
   form.showDescriptionWindow = tarnwick::ui::ShowDescriptionWindow;
   form.Load();
