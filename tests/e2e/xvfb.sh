@@ -52,3 +52,31 @@ start_xvfb() {
   echo "FAIL: no Xvfb started on a free display of :$first..:$last"
   exit 1
 }
+
+# Colour of a pixel of a screenshot, as "r,g,b".
+pixel() {  # pixel PNG X Y
+  convert "$1" -crop "1x1+$2+$3" +repage \
+    -format '%[fx:int(255*r+0.5)],%[fx:int(255*g+0.5)],%[fx:int(255*b+0.5)]' info:
+}
+
+# wait_for_pixels PNG X,Y=R,G,B...: takes screenshots into PNG until every
+# pixel listed (in the window's client area, whose origin is $X, $Y) has its
+# colour. The program on a busy machine may be slow, never wrong: the cap
+# of a minute only ends a hang. Then it says which pixel differed and
+# returns 1.
+wait_for_pixels() {
+  local png=$1 probe at want got differed end=$((SECONDS + 60))
+  shift
+  while :; do
+    import -window root "$png"
+    differed=
+    for probe in "$@"; do
+      at=${probe%=*} want=${probe#*=}
+      got=$(pixel "$png" "$((X + ${at%,*}))" "$((Y + ${at#*,}))")
+      [ "$got" = "$want" ] || { differed="pixel ($at) is $got, expected $want"; break; }
+    done
+    [ -z "$differed" ] && return 0
+    [ "$SECONDS" -lt "$end" ] || { echo "$differed"; return 1; }
+    sleep 0.2
+  done
+}

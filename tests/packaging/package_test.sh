@@ -120,7 +120,7 @@ trap 'stop_xvfb_and_program; rm -rf "$work"' EXIT
 start_xvfb 241 290
 "$root/usr/bin/tarnwick" >/dev/null 2>&1 &
 app=$!
-if timeout 20 xdotool search --sync --name "TARNWICK DEMONSTRATION" >/dev/null; then
+if timeout 60 xdotool search --sync --name "TARNWICK DEMONSTRATION" >/dev/null; then
   echo "ok: the packaged program starts and shows its window"
 else
   echo "FAIL: the packaged program showed no window"; exit 1
