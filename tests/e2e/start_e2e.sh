@@ -72,8 +72,11 @@ expect "-display refuses the connection" 1 0 "^tarnwick: display $DISPLAY refuse
 # without a word on the terminal.
 env -u XDG_RUNTIME_DIR -u QT_QPA_PLATFORM "$program" >"$work/out" 2>"$work/err" &
 app=$!
-if timeout 60 xdotool search --sync --name "TARNWICK DEMONSTRATION" >/dev/null; then
-  sleep 1
+if window=$(timeout 60 xdotool search --sync --name "TARNWICK DEMONSTRATION" | head -n 1) && [ -n "$window" ]; then
+  # Whatever start-up has to say is said by the window's first paint: the
+  # mode box's MANUAL blue.
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  wait_for_pixels "$work/bare.png" 72,626=0,0,255 || { echo "FAIL: the window was never drawn"; failed=1; }
   if [ -s "$work/err" ] || [ -s "$work/out" ]; then
     echo "FAIL: the program wrote on a bare start:"; cat "$work/out" "$work/err"; failed=1
   else
@@ -102,14 +105,7 @@ look() {
   eval "$(xdotool getwindowgeometry --shell "$window")"   # X, Y
   # The first paint reaches the screen as one image: once the mode box
   # (x 72, y 626) shows the blue of MANUAL, the whole window is drawn.
-  local drawn=
-  for _ in $(seq 300); do  # a cap of a minute or more, for a hang only
-    import -window root "$work/screen.png"
-    drawn=$(convert "$work/screen.png" -crop "1x1+$((X + 72))+$((Y + 626))" -format '%[hex:p{0,0}]' info:)
-    [ "$drawn" = 0000FF ] && break
-    sleep 0.2
-  done
-  [ "$drawn" = 0000FF ] || { echo "FAIL: $name: the window was never drawn"; exit 1; }
+  wait_for_pixels "$work/screen.png" 72,626=0,0,255 || { echo "FAIL: $name: the window was never drawn"; exit 1; }
   convert "$work/screen.png" \( -clone 0 -crop "96x216+$((X + 128))+$((Y + 120))" \) \
     \( -clone 0 -crop "112x85+$((X + 40))+$((Y + 610))" \) -delete 0 +repage +append "$work/$name.png"
   kill "$app"
