@@ -85,10 +85,20 @@ if ((${#missing[@]} > 0)); then
 fi
 
 # de_DE.UTF-8 writes a decimal comma: the tests show that no readout follows it.
-if ! locale -a 2>/dev/null | grep -qx 'de_DE.utf8'; then
-  echo "setup: generating the de_DE.UTF-8 locale"
-  if [ "$(id -u)" -ne 0 ]; then sudo localedef -i de_DE -f UTF-8 de_DE.UTF-8
-  else localedef -i de_DE -f UTF-8 de_DE.UTF-8; fi
+# It is enabled in /etc/locale.gen, which every later locale-gen (run whenever
+# the locales package is configured again) rebuilds the locale archive from:
+# a locale made with localedef alone would vanish at the next one.
+if ! grep -qx 'de_DE.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null ||
+   ! locale -a 2>/dev/null | grep -qx 'de_DE.utf8'; then
+  echo "setup: enabling and generating the de_DE.UTF-8 locale"
+  as_root=()
+  [ "$(id -u)" -eq 0 ] || as_root=(sudo)
+  if grep -qE '^# *de_DE.UTF-8 UTF-8$' /etc/locale.gen 2>/dev/null; then
+    "${as_root[@]}" sed -i -E 's/^# *(de_DE.UTF-8 UTF-8)$/\1/' /etc/locale.gen
+  elif ! grep -qx 'de_DE.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
+    echo 'de_DE.UTF-8 UTF-8' | "${as_root[@]}" tee -a /etc/locale.gen >/dev/null
+  fi
+  "${as_root[@]}" locale-gen >/dev/null
 fi
 
 # A compiler cache, when the machine has one, makes rebuilds of other

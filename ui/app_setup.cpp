@@ -22,11 +22,11 @@ void PrepareEnvironment() {
   if (qEnvironmentVariableIsEmpty("QT_FONT_DPI")) qputenv("QT_FONT_DPI", "96");
 }
 
-bool ConfigureApplication(QApplication& app) {
+bool ConfigureApplication(QApplication& app, const QString& requestedStyle) {
   InitialiseResources();
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/tarnwick-64.png")));
   QGuiApplication::setDesktopFileName(QStringLiteral("org.tarnwick.Tarnwick"));
-  if (QStyle* style = QStyleFactory::create(QStringLiteral("Windows"))) app.setStyle(style);
+  ApplyLook(app, requestedStyle);
   QFont font(QString::fromLatin1(kInterfaceFace.family));
   font.setPointSize(8);
   font.setStyleHint(QFont::SansSerif);
@@ -36,6 +36,33 @@ bool ConfigureApplication(QApplication& app) {
   if (missing.empty()) return true;
   ReportMissingFaces(missing);
   return false;
+}
+
+QString RequestedStyle(const std::string& commandLineStyle) {
+  // Qt's own order: the command line before the environment.
+  if (!commandLineStyle.empty()) return QString::fromLocal8Bit(commandLineStyle.c_str());
+  return qEnvironmentVariable("QT_STYLE_OVERRIDE");
+}
+
+bool ApplyLook(QApplication& app, const QString& requestedStyle) {
+  // QApplication has read -style and QT_STYLE_OVERRIDE already; the style
+  // set here replaces whatever it chose, so the user's choice is made here.
+  bool known = true;
+  QStyle* style = nullptr;
+  if (!requestedStyle.isEmpty()) {
+    style = QStyleFactory::create(requestedStyle);
+    if (!style) {
+      known = false;
+      std::fprintf(stderr, "tarnwick: no widget style '%s' (there are: %s); using Windows\n",
+                   qPrintable(requestedStyle), qPrintable(QStyleFactory::keys().join(QStringLiteral(", "))));
+    }
+  }
+  if (!style) style = QStyleFactory::create(QStringLiteral("Windows"));
+  if (style) app.setStyle(style);
+  // -reverse, or a translation for a right-to-left language, would mirror
+  // every widget made from here on.
+  QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+  return known;
 }
 
 std::vector<FontFace> MissingFaces(std::span<const FontFace> faces) {

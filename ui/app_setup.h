@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <span>
+#include <string>
 #include <vector>
 
 class QApplication;
@@ -30,10 +31,21 @@ inline constexpr FontFace kChartFace = {"Liberation Sans", "fonts-liberation2"};
 
 // Call before QApplication is created: text sized for 96 dots per inch.
 void PrepareEnvironment();
-// Sets style and font. Returns false when a face was not found, after
-// telling the user (ReportMissingFaces): Qt would substitute silently and
-// the captions no longer fit their places.
-bool ConfigureApplication(QApplication& app);
+// Sets look (ApplyLook) and font. Returns false when a face was not found,
+// after telling the user (ReportMissingFaces): Qt would substitute silently
+// and the captions no longer fit their places.
+bool ConfigureApplication(QApplication& app, const QString& requestedStyle = {});
+
+// The widget style the user asked for: the value of -style (`commandLine`,
+// as ParseCommandLine read it), else QT_STYLE_OVERRIDE, else empty.
+QString RequestedStyle(const std::string& commandLineStyle);
+// The style the user asked for when Qt has it (names as for -style, in any
+// case), else the classic Windows look the window was drawn for; and left
+// to right whatever -reverse or the language says: the window is a fixed
+// picture of a plant, whose bars, arrows and captions read only that way.
+// Returns false, after one line on stderr, when the requested style is
+// unknown.
+bool ApplyLook(QApplication& app, const QString& requestedStyle);
 
 // The faces of `faces` that are not installed.
 std::vector<FontFace> MissingFaces(std::span<const FontFace> faces);

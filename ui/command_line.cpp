@@ -17,8 +17,7 @@ const char* const kUsage =
     "The options of every Qt program work as well, for example:\n"
     "  -platform NAME     window system plug-in: xcb, wayland or offscreen\n"
     "  -display DISPLAY   the X display to open instead of $DISPLAY\n"
-    "  -style NAME        widget style instead of the classic Windows look\n"
-    "  -reverse           right-to-left layout\n"
+    "  -style NAME        another widget style, e.g. Fusion, instead of the classic Windows look\n"
     "\n"
     "Without a screen, run it under a virtual one: xvfb-run -a tarnwick\n"
     "The headless model, which writes a CSV trace: tarnwick-trace --help\n";
@@ -63,10 +62,11 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     // Qt reads "--style" as "-style", and takes "-style=fusion" (and the
     // same for -stylesheet and -qmljsdebugger) as well as "-style fusion".
     std::string_view name = arg.starts_with("--") ? arg.substr(1) : arg;
-    if (name.starts_with("-style=") || name.starts_with("-stylesheet=") ||
-        name.starts_with("-qmljsdebugger=")) {
+    if (name.starts_with("-style=")) {
+      result.style = name.substr(7);
       continue;
     }
+    if (name.starts_with("-stylesheet=") || name.starts_with("-qmljsdebugger=")) continue;
     if (Contains(kQtFlags, name)) continue;
     if (Contains(kQtOptionsWithValue, name)) {
       if (i + 1 >= argc) {
@@ -77,6 +77,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       const std::string_view value = argv[++i];
       if (name == "-platform") result.platform = value;
       if (name == "-display") result.display = value;
+      if (name == "-style") result.style = value;
       continue;
     }
     result.action = StartAction::BadUsage;

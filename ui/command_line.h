@@ -20,6 +20,7 @@ struct CommandLine {
   std::string message;   // for BadUsage: what is wrong, without the program's name
   std::string platform;  // value of -platform, if given
   std::string display;   // value of -display (the X display), if given
+  std::string style;     // value of -style or -style=, if given (the last one counts, as for Qt)
 };
 
 extern const char* const kUsage;

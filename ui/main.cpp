@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include <sys/mman.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include "ui/app_setup.h"
@@ -28,8 +30,39 @@ bool UsesX11(const tarnwick::ui::CommandLine& commandLine) {
          (platform.size() == 3 || platform[3] == ':' || platform[3] == ';');
 }
 
+// Connects to the X display and leaves again. A server that answers but
+// refuses the connection (no or the wrong authorization cookie) gives a
+// reason, which libxcb writes straight to standard error: standard error
+// goes to a memory file meanwhile, so that the reason can be told in the
+// program's own one line. Empty `refusal` and false: nobody answers there.
+bool ConnectOnce(const std::string& display, std::string& refusal) {
+  const int saved = dup(STDERR_FILENO);
+  const int capture = memfd_create("tarnwick-display-check", MFD_CLOEXEC);
+  const bool capturing = saved >= 0 && capture >= 0 && dup2(capture, STDERR_FILENO) >= 0;
+  xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
+  const bool connected = xcb_connection_has_error(connection) == 0;
+  xcb_disconnect(connection);
+  if (capturing) {
+    dup2(saved, STDERR_FILENO);
+    char text[300];
+    const ssize_t length = pread(capture, text, sizeof text, 0);
+    // The reason is the server's text: shown on one line, at most 200
+    // characters, with anything but printable ASCII (escape sequences
+    // included) turned into a space.
+    for (ssize_t i = 0; i < length && refusal.size() < 200; ++i) {
+      const char c = text[i] >= 0x20 && text[i] < 0x7f ? text[i] : ' ';
+      if (c != ' ' || (!refusal.empty() && refusal.back() != ' ')) refusal += c;
+    }
+    while (!refusal.empty() && refusal.back() == ' ') refusal.pop_back();
+  }
+  if (capture >= 0) close(capture);
+  if (saved >= 0) close(saved);
+  return connected;
+}
+
 // Qt's xcb plug-in aborts the program when the display does not answer;
-// try it first so that a stale or wrong DISPLAY gets one plain line.
+// try it first so that a stale or wrong DISPLAY, or a server that refuses
+// the connection, gets one plain line.
 bool CheckDisplay(const tarnwick::ui::CommandLine& commandLine, const char* program) {
   const std::string display =
       commandLine.display.empty() ? qEnvironmentVariable("DISPLAY").toStdString()
@@ -41,24 +74,29 @@ bool CheckDisplay(const tarnwick::ui::CommandLine& commandLine, const char* prog
                  program);
     return false;
   }
-  xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
-  const bool answers = xcb_connection_has_error(connection) == 0;
-  xcb_disconnect(connection);
-  if (!answers) {
+  std::string refusal;
+  if (ConnectOnce(display, refusal)) return true;
+  if (!refusal.empty()) {
+    std::fprintf(stderr, "tarnwick: display %s refused the connection: %s\n", display.c_str(),
+                 refusal.c_str());
+  } else {
     std::fprintf(stderr,
                  "tarnwick: cannot open display %s (no X server answers there); without a "
                  "screen run it as: xvfb-run -a %s\n",
                  display.c_str(), program);
   }
-  return answers;
+  return false;
 }
 
 // Without XDG_RUNTIME_DIR (a bare X session, ssh, a container) Qt warns on
 // every start and then uses a private directory of its own, which is all
-// this program needs: keep that warning from the student, pass all others.
+// this program needs: keep that warning from the student. A style name Qt
+// does not know is told in one line of the program's own (ApplyLook), not
+// also in Qt's two. Pass all others.
 QtMessageHandler previousHandler = nullptr;
 void FilterMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  if (type == QtWarningMsg && text.startsWith(QStringLiteral("QStandardPaths: XDG_RUNTIME_DIR not set"))) {
+  if (type == QtWarningMsg && (text.startsWith(QStringLiteral("QStandardPaths: XDG_RUNTIME_DIR not set")) ||
+                               text.startsWith(QStringLiteral("QApplication: invalid style override")))) {
     return;
   }
   if (previousHandler) previousHandler(type, context, text);
@@ -83,7 +121,9 @@ int main(int argc, char** argv) {
   tarnwick::ui::PrepareEnvironment();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tarnwick"));
-  tarnwick::ui::ConfigureApplication(app);  // tells the user itself if a font is missing
+  // The style the user asked for (-style, QT_STYLE_OVERRIDE) or the classic
+  // one; tells the user itself if a font is missing.
+  tarnwick::ui::ConfigureApplication(app, tarnwick::ui::RequestedStyle(commandLine.style));
   tarnwick::ui::Form1 form;
   form.showDescriptionWindow = tarnwick::ui::ShowDescriptionWindow;
   form.Load();

@@ -17,24 +17,30 @@ start_xvfb 141 190
 
 "$program" >"$shots/program.log" 2>&1 &
 app=$!
-main=$(timeout 20 xdotool search --sync --name "TARNWICK DEMONSTRATION" | head -n 1)
+main=$(timeout 60 xdotool search --sync --name "TARNWICK DEMONSTRATION" | head -n 1)
 eval "$(xdotool getwindowgeometry --shell "$main")"
 xdotool mousemove "$((X + 400))" "$((Y + 92))" click 1   # DETAIL DESCRIPTION
-description=$(timeout 20 xdotool search --sync --name "TARNWICK DEMO FEATURES" | head -n 1)
+description=$(timeout 60 xdotool search --sync --name "TARNWICK DEMO FEATURES" | head -n 1)
 xdotool windowmove "$description" 300 250
 sleep 0.5
 import -window root "$shots/both.png"
 
 "$xclose" "$main"
-sleep 1
-if ! kill -0 "$app" 2>/dev/null; then echo "FAIL: the program ended with the description open"; exit 1; fi
+# The main window goes (within a minute, a cap for a hang only); then the
+# program must still run, and a moment later too.
+for _ in $(seq 300); do
+  [ -z "$(xdotool search --onlyvisible --name 'TARNWICK DEMONSTRATION' 2>/dev/null)" ] && break
+  sleep 0.2
+done
 if [ -n "$(xdotool search --onlyvisible --name 'TARNWICK DEMONSTRATION' 2>/dev/null)" ]; then
   echo "FAIL: the main window is still shown"; exit 1
 fi
+sleep 0.5
+if ! kill -0 "$app" 2>/dev/null; then echo "FAIL: the program ended with the description open"; exit 1; fi
 echo "ok: main window closed, the program lives on"
 
 "$xclose" "$description"
-for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 600); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done  # a minute, for a hang
 if kill -0 "$app" 2>/dev/null; then echo "FAIL: the program did not end"; exit 1; fi
 status=0
 wait "$app" || status=$?

@@ -20,38 +20,28 @@ start_xvfb 241 290
 
 "$program" >"$shots/program.log" 2>&1 &
 app=$!
-main=$(timeout 20 xdotool search --sync --name "TARNWICK DEMONSTRATION" | head -n 1)
+main=$(timeout 60 xdotool search --sync --name "TARNWICK DEMONSTRATION" | head -n 1)
 eval "$(xdotool getwindowgeometry --shell "$main")"
-sleep 0.5
-
-# Colour of a pixel of the main window's client area in a screenshot, "r,g,b".
-probe() {
-  convert "$shots/$1.png" -crop "1x1+$((X + $2))+$((Y + $3))" +repage \
-    -format '%[fx:int(255*r+0.5)],%[fx:int(255*g+0.5)],%[fx:int(255*b+0.5)]' info:
-}
 
 xdotool mousemove "$((X + 68))" "$((Y + 660))" click 1   # AUTO
-sleep 0.6
+# The mode box olive: AUTO has been taken.
+wait_for_pixels "$shots/auto.png" 72,626=192,192,0 || { echo "FAIL: AUTO not taken"; exit 1; }
 # The manual-output slider VScroll1(1) (window x 128..145, y 472..593): with
 # the level low and the gain at 2 the output stays near 0, so its thumb
 # (light, y 568..580) sits at the bottom above the down arrow; the empty
 # track is the button grey 192.
 xdotool mousemove "$((X + 136))" "$((Y + 574))" mousedown 1
-sleep 0.1
 xdotool mousemove "$((X + 136))" "$((Y + 554))"
-sleep 0.1
 xdotool mousemove "$((X + 136))" "$((Y + 530))"
-sleep 0.1
+# The thumb is held up there (the track below it shows) before the right click.
+wait_for_pixels "$shots/dragged.png" 136,572=192,192,192 || { echo "FAIL: the drag did not take the thumb"; exit 1; }
 xdotool mousedown 3
 xdotool mouseup 3
-sleep 0.2
 xdotool mouseup 1
 xdotool key Escape    # closes a context menu, should one have opened
-sleep 0.8             # a few ticks
-import -window root "$shots/after-right-click.png"
-if [ "$(probe after-right-click 136 530)" != "192,192,192" ] ||
-   [ "$(probe after-right-click 136 572)" != "239,239,239" ]; then
-  echo "FAIL: after a right click during the drag the thumb did not go back to the controller's output"
+# A later tick puts the thumb back at the bottom.
+if ! differed=$(wait_for_pixels "$shots/after-right-click.png" 136,530=192,192,192 136,572=239,239,239); then
+  echo "FAIL: after a right click during the drag the thumb did not go back to the controller's output: $differed"
   exit 1
 fi
 echo "ok: a right click ends a drag and the controller moves the thumb again"
@@ -81,7 +71,7 @@ paste_into() {
 paste_into "the lag box Text22" "$((X + 420))" "$((Y + 216))"   # 5760, 2760 twips; 73 x 65 px
 paste_into "the readout Text6" "$((X + 176))" "$((Y + 153))"    # 2400, 2160 twips; 33 x 19 px
 xdotool mousemove "$((X + 400))" "$((Y + 92))" click 1           # DETAIL DESCRIPTION
-description=$(timeout 20 xdotool search --sync --name "TARNWICK DEMO FEATURES" | head -n 1)
+description=$(timeout 60 xdotool search --sync --name "TARNWICK DEMO FEATURES" | head -n 1)
 eval "$(xdotool getwindowgeometry --shell "$description")"
 paste_into "the description" "$((X + 300))" "$((Y + 400))"
 import -window root "$shots/after-paste.png"

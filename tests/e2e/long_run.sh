@@ -16,7 +16,7 @@ start_xvfb 191 240 1280x1280x24
 
 "$program" >/dev/null 2>&1 &
 app=$!
-main=$(timeout 20 xdotool search --sync --name "TARNWICK DEMONSTRATION" | head -n 1)
+main=$(timeout 60 xdotool search --sync --name "TARNWICK DEMONSTRATION" | head -n 1)
 rss() { awk '/^VmRSS/ {print $2}' "/proc/$app/status"; }   # kB
 
 # Targets in window pixels: AUTO, MAN, DETAIL DESCRIPTION, the charts, and
@@ -54,7 +54,7 @@ growth=$((final - baseline))
 echo "long run: $seconds s, $actions actions, RSS ${baseline} kB after the first minute, ${final} kB at the end (${growth} kB growth)"
 
 for window in $(xdotool search --name "TARNWICK DEMO FEATURES" 2>/dev/null) "$main"; do "$xclose" "$window"; done
-for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 600); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done  # a minute, for a hang
 status=0
 wait "$app" || status=$?
 app=

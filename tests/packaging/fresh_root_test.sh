@@ -68,7 +68,7 @@ mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix"
 mounts+=("$root/tmp/.X11-unix")
 chroot "$root" env -i PATH=/usr/bin:/bin HOME=/root DISPLAY="$DISPLAY" tarnwick >"$work/run.log" 2>&1 &
 app=$!
-if timeout 30 xdotool search --sync --name "TARNWICK DEMONSTRATION" >/dev/null; then
+if timeout 60 xdotool search --sync --name "TARNWICK DEMONSTRATION" >/dev/null; then
   echo "ok: the installed program shows its window"
 else
   cat "$work/run.log"; fail "the installed program showed no window"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The program installs like a desktop program and packages like a Debian one:
-# the desktop entry and the AppStream metadata validate without a hint,
+# LICENSE and the package's copyright file give the same licence, the
+# desktop entry and the AppStream metadata validate without a hint,
 # cmake --install puts every file in its place, the icons are the SVG
 # rendered at each size, the manual pages cover what the programs accept and
 # write, and the Debian package depends on the libraries the program links
@@ -17,6 +18,26 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 fail() { echo "FAIL: $*"; exit 1; }
+
+# The licence: LICENSE at the top of the source and the package's copyright
+# file give the same MIT text and the same holder and year.
+licence_terms() { sed -n '/^Permission is hereby granted/,$p' "$source_dir/LICENSE"; }
+# The copyright file's stand-alone "License: MIT" paragraph: its indented
+# lines, unindented, with " ." read as an empty line.
+copyright_terms() {
+  awk '/^License: MIT$/ { body = 1; next }
+       body && /^ / { sub(/^ /, ""); if ($0 == ".") $0 = ""; print; next }
+       { body = 0 }' "$source_dir/packaging/copyright"
+}
+[ -n "$(licence_terms)" ] || fail "LICENSE holds no MIT licence text"
+diff <(licence_terms) <(copyright_terms) >"$work/licence.diff" ||
+  fail "LICENSE and packaging/copyright give different licence texts: $(cat "$work/licence.diff")"
+holder=$(sed -n 's/^Copyright (c) //p' "$source_dir/LICENSE")
+copyright_holder=$(awk '/^Files: \*$/ { files = 1; next } files && /^Copyright: / { sub(/^Copyright: /, ""); print; exit }' \
+                     "$source_dir/packaging/copyright")
+[ -n "$holder" ] && [ "$holder" = "$copyright_holder" ] ||
+  fail "LICENSE names '$holder', packaging/copyright '$copyright_holder'"
+echo "ok: LICENSE and packaging/copyright give the same MIT licence and holder"
 
 # desktop-file-validate exits 0 on hints (two main categories put the entry
 # in two menus): any output at all fails.
@@ -102,7 +123,7 @@ trap 'stop_xvfb_and_program; rm -rf "$work"' EXIT
 start_xvfb 241 290
 "$root/usr/bin/tarnwick" >/dev/null 2>&1 &
 app=$!
-if timeout 20 xdotool search --sync --name "TARNWICK DEMONSTRATION" >/dev/null; then
+if timeout 60 xdotool search --sync --name "TARNWICK DEMONSTRATION" >/dev/null; then
   echo "ok: the packaged program starts and shows its window"
 else
   echo "FAIL: the packaged program showed no window"; exit 1

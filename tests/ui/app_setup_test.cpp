@@ -1,10 +1,15 @@
-// The application's fonts: the user is told, in a window, which face is
-// missing and which package brings it, and the program goes on.
+// The application's look: the widget style the user asks for, a window
+// that stays left to right, and the fonts: the user is told, in a window,
+// which face is missing and which package brings it, and the program goes on.
 #include "ui/app_setup.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QStyle>
 #include <QTest>
+#include <QTranslator>
+#include <algorithm>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +22,85 @@ namespace tarnwick::ui {
 namespace {
 
 constexpr FontFace kNoSuchFace = {"Tarnwick No Such Face", "fonts-nowhere"};
+
+// -style NAME, -style=NAME (read by ParseCommandLine) and QT_STYLE_OVERRIDE,
+// as QApplication takes them: the command line first, names in any case,
+// an unknown name told in one line and the classic look kept.
+TEST(Look, TheStyleTheUserAsksForElseTheClassicOne) {
+  auto* app = qApp;
+  const QByteArray savedOverride = qgetenv("QT_STYLE_OVERRIDE");
+  struct Case {
+    const char* commandLine;  // the value of -style, or ""
+    const char* environment;  // QT_STYLE_OVERRIDE, or nullptr when unset
+    const char* style;        // the style the application then has
+    bool known;
+  };
+  const Case cases[] = {
+      {"", nullptr, "windows", true},
+      {"Fusion", nullptr, "fusion", true},
+      {"fusion", nullptr, "fusion", true},
+      {"FUSION", "windows", "fusion", true},
+      {"", "fusion", "fusion", true},
+      {"Windows", "fusion", "windows", true},
+      {"", "", "windows", true},
+      {"Motif", nullptr, "windows", false},
+      {"", "NoSuchStyle", "windows", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("-style '") + c.commandLine + "', QT_STYLE_OVERRIDE " +
+                 (c.environment ? std::string("'") + c.environment + "'" : "unset"));
+    if (c.environment) qputenv("QT_STYLE_OVERRIDE", c.environment);
+    else qunsetenv("QT_STYLE_OVERRIDE");
+    ::testing::internal::CaptureStderr();
+    const bool known = ApplyLook(*static_cast<QApplication*>(app), RequestedStyle(c.commandLine));
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(known, c.known);
+    EXPECT_EQ(QApplication::style()->name().toStdString(), c.style);
+    if (c.known) {
+      EXPECT_EQ(told, "");
+    } else {
+      EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+      EXPECT_NE(told.find("tarnwick: no widget style '"), std::string::npos) << told;
+      EXPECT_NE(told.find("using Windows"), std::string::npos) << told;
+    }
+  }
+  if (savedOverride.isNull()) qunsetenv("QT_STYLE_OVERRIDE");
+  else qputenv("QT_STYLE_OVERRIDE", savedOverride);
+  ApplyLook(*static_cast<QApplication*>(app), {});
+}
+
+// Says "RTL" where Qt asks a translation for its layout direction, as the
+// translation of a right-to-left language does.
+class RightToLeftLanguage : public QTranslator {
+ public:
+  bool isEmpty() const override { return false; }
+  QString translate(const char*, const char* source, const char*, int) const override {
+    return QByteArray(source) == "QT_LAYOUT_DIRECTION" ? QStringLiteral("RTL") : QString();
+  }
+};
+
+// -reverse (which QApplication turns into a right-to-left direction before
+// the program runs) and a right-to-left language leave the window as it is
+// drawn: left to right, down to the last caption and scroll bar.
+TEST(Look, TheWindowStaysLeftToRight) {
+  QGuiApplication::setLayoutDirection(Qt::RightToLeft);  // what -reverse does
+  ApplyLook(*static_cast<QApplication*>(qApp), {});
+  RightToLeftLanguage language;
+  QCoreApplication::installTranslator(&language);
+  QCoreApplication::processEvents();  // the language change
+  EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+  {
+    Form1 form;
+    ASSERT_TRUE(testing::ShowStopped(form));
+    EXPECT_FALSE(form.isRightToLeft());
+    for (const QWidget* widget : form.findChildren<QWidget*>()) {
+      EXPECT_FALSE(widget->isRightToLeft()) << widget->objectName().toStdString();
+    }
+  }
+  QCoreApplication::removeTranslator(&language);
+  QCoreApplication::processEvents();
+  QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+}
 
 // The missing-fonts box once posted events have run, or nullptr.
 QMessageBox* MissingFontsBox() {

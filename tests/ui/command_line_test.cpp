@@ -15,30 +15,33 @@ struct Case {
   std::string message;  // BadUsage only
   std::string platform;
   std::string display;
+  std::string style;
 };
 
 TEST(CommandLine, OwnOptionsQtOptionsAndMistakes) {
   using enum StartAction;
   const Case cases[] = {
-      {{}, Run, "", "", ""},
-      {{"--help"}, Help, "", "", ""},
-      {{"-h"}, Help, "", "", ""},
-      {{"--version"}, Version, "", "", ""},
-      {{"-style", "fusion", "--version"}, Version, "", "", ""},
+      {{}, Run, "", "", "", ""},
+      {{"--help"}, Help, "", "", "", ""},
+      {{"-h"}, Help, "", "", "", ""},
+      {{"--version"}, Version, "", "", "", ""},
+      {{"-style", "fusion", "--version"}, Version, "", "", "", "fusion"},
       // Qt's options, with one dash or two, their values in the next argument.
-      {{"-platform", "offscreen"}, Run, "", "offscreen", ""},
-      {{"--platform", "xcb:nomitshm", "-reverse"}, Run, "", "xcb:nomitshm", ""},
-      {{"-display", ":3", "-style", "fusion", "-stylesheet=a.qss"}, Run, "", "", ":3"},
-      {{"--style=fusion", "-nograb", "-qwindowgeometry", "800x600+0+0"}, Run, "", "", ""},
-      {{"-qwindowtitle", "--help"}, Run, "", "", ""},  // a value, not an option
+      {{"-platform", "offscreen"}, Run, "", "offscreen", "", ""},
+      {{"--platform", "xcb:nomitshm", "-reverse"}, Run, "", "xcb:nomitshm", "", ""},
+      {{"-display", ":3", "-style", "fusion", "-stylesheet=a.qss"}, Run, "", "", ":3", "fusion"},
+      {{"--style=Fusion", "-nograb", "-qwindowgeometry", "800x600+0+0"}, Run, "", "", "", "Fusion"},
+      {{"-style=", "-stylesheet", "b.qss"}, Run, "", "", "", ""},
+      {{"--style", "Windows", "-style=Fusion"}, Run, "", "", "", "Fusion"},  // the last one counts
+      {{"-qwindowtitle", "--help"}, Run, "", "", "", ""},  // a value, not an option
       // Mistakes.
-      {{"--bogus"}, BadUsage, "unknown option '--bogus'", "", ""},
-      {{"-reverse", "-x"}, BadUsage, "unknown option '-x'", "", ""},
-      {{"-platform=xcb"}, BadUsage, "unknown option '-platform=xcb'", "", ""},
-      {{"lesson.txt"}, BadUsage, "unexpected argument 'lesson.txt'", "", ""},
-      {{"-"}, BadUsage, "unexpected argument '-'", "", ""},
-      {{"-display"}, BadUsage, "option '-display' needs a value", "", ""},
-      {{"-style", "fusion", "--platform"}, BadUsage, "option '--platform' needs a value", "", ""},
+      {{"--bogus"}, BadUsage, "unknown option '--bogus'", "", "", ""},
+      {{"-reverse", "-x"}, BadUsage, "unknown option '-x'", "", "", ""},
+      {{"-platform=xcb"}, BadUsage, "unknown option '-platform=xcb'", "", "", ""},
+      {{"lesson.txt"}, BadUsage, "unexpected argument 'lesson.txt'", "", "", ""},
+      {{"-"}, BadUsage, "unexpected argument '-'", "", "", ""},
+      {{"-display"}, BadUsage, "option '-display' needs a value", "", "", ""},
+      {{"-style", "fusion", "--platform"}, BadUsage, "option '--platform' needs a value", "", "", "fusion"},
   };
   for (const Case& c : cases) {
     std::vector<const char*> argv{"tarnwick"};
@@ -51,6 +54,7 @@ TEST(CommandLine, OwnOptionsQtOptionsAndMistakes) {
     EXPECT_EQ(line.message, c.message);
     EXPECT_EQ(line.platform, c.platform);
     EXPECT_EQ(line.display, c.display);
+    EXPECT_EQ(line.style, c.style);
   }
 }
 

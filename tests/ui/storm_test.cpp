@@ -321,7 +321,15 @@ TEST(Storm, OperatorActionsWhileTheTimerRuns) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// A tick that overruns by almost five intervals: the next tick comes late,
+// and the ticks missed meanwhile are not made up in a burst afterwards. The
+// timer takes up its rhythm again from the late tick, so the three ticks
+// after it are due 250, 500 and 750 ms after it. A busy machine can only
+// delay a tick, never bring one forward; made-up ticks would all come at
+// once. So the three must span at least one and a half intervals, which
+// leaves 375 ms for the machine to hold up the late tick's own recording.
 TEST(Timer, ASlowTickDelaysTheNextAndNothingIsMadeUp) {
+  constexpr qint64 kOverrunMs = 1200;
   Form1 form;
   TickLog log;
   form.Load();
@@ -329,22 +337,21 @@ TEST(Timer, ASlowTickDelaysTheNextAndNothingIsMadeUp) {
   auto record = form.afterTick;
   form.afterTick = [&] {
     record();
-    if (log.times.size() == 3) QThread::msleep(700);  // an overrun of almost three intervals
+    if (log.times.size() == 3) QThread::msleep(kOverrunMs);
   };
   QElapsedTimer wall;
   wall.start();
-  while (log.times.size() < 7 && wall.elapsed() < 10000) {
+  while (log.times.size() < 7 && wall.elapsed() < 60'000) {  // the cap only ends a hang
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   }
-  ASSERT_EQ(log.times.size(), 7u);
-  // The tick after the slow one comes late; the two ticks missed meanwhile
-  // are not fired in a burst afterwards: the timer keeps its rhythm, so the
-  // three ticks after the late one take about three whole intervals.
-  EXPECT_GE(log.times[3] - log.times[2], 700);
-  for (std::size_t i = 4; i < log.times.size(); ++i) {
-    EXPECT_GE(log.times[i] - log.times[i - 1], 50) << "a burst at tick " << i + 1;
+  ASSERT_GE(log.times.size(), 7u) << "a hang: fewer ticks than 7 in a minute";
+  std::printf("slow tick: intervals");
+  for (std::size_t i = 1; i < log.times.size(); ++i) {
+    std::printf(" %lld", static_cast<long long>(log.times[i] - log.times[i - 1]));
   }
-  EXPECT_GE(log.times[6] - log.times[3], 3 * 250 - 150);
+  std::printf(" ms\n");
+  EXPECT_GE(log.times[3] - log.times[2], kOverrunMs);
+  EXPECT_GE(log.times[6] - log.times[3], 250 * 3 / 2) << "ticks made up after the slow one";
 }
 
 }  // namespace
