@@ -149,7 +149,18 @@ TEST(TuningLab, CompareAndSweepWriteTheirFiles) {
     ++count;
   }
   EXPECT_EQ(firstCells, "5.0,4.0,2;5.0,5.0,2;6.0,4.0,2;6.0,5.0,2;");
-  EXPECT_NE(ReadAll(map).find("settling time, s"), std::string::npos);
+  const std::string heat = ReadAll(map);
+  EXPECT_NE(heat.find("settling time, s"), std::string::npos);
+  // The title says which step the colours measure; the best run's settings
+  // come with their units.
+  EXPECT_NE(heat.find(">Sweep of 3-derivative.txt, block 2 at 240.00 s: set point 50.0 % -&gt; "
+                      "60.0 %</text>"),
+            std::string::npos)
+      << heat;
+  const std::size_t best = heat.find(">best: gain ");
+  ASSERT_NE(best, std::string::npos);
+  const std::string legend = heat.substr(best, heat.find("</text>", best) - best);
+  EXPECT_TRUE(legend.find(", integral ") != std::string::npos && legend.ends_with(" s")) << legend;
   std::remove(map.c_str());
   const ToolRun beyond = RunTool("--sweep gain=5:6:1 --block 9 3-derivative.txt");
   EXPECT_EQ(beyond.status, 2);
