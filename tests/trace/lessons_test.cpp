@@ -4,6 +4,7 @@
 // (a figure written "68.0" must lie within 0.05 of the model's value).
 // Each figure is looked up in the README by the phrase around it, so the
 // text cannot change without this test seeing it.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include "tools/trace/identify.h"
 #include "tools/trace/scenario.h"
 #include "tools/trace/step_summary.h"
+#include "tools/trace/sweep.h"
 #include "tools/trace/trace_run.h"
 
 namespace tarnwick::trace {
@@ -384,6 +386,73 @@ TEST(Lessons, StepTestAndSettingsOfLessonFour) {
             std::string::npos);
   EXPECT_NE(lesson.find("241 integral " + std::to_string(r.settings.integralPosition) + "\n"),
             std::string::npos);
+}
+
+// The heat map of lesson 3's first step: the grid the README's command
+// sweeps holds the three tunings it names, the best of them is the least
+// IAE of its neighbours, and each figure the README gives for them is what
+// the sweep's run at those settings reports.
+TEST(Lessons, SweepFiguresOfLessonThree) {
+  const std::string readme = ReadmeProse();
+  const std::string grid = "--sweep gain=0.1:10:0.1 --sweep integral=0.2:20:0.2 --block 2";
+  EXPECT_NE(readme.find("tarnwick-trace " + grid + " \\"), std::string::npos);
+  SweepPlan plan;
+  {
+    std::ifstream in(std::string(TARNWICK_LESSONS_DIR) + "/3-derivative.txt");
+    ParseError error;
+    ASSERT_TRUE(ParseScenario(in, plan.base, error));
+  }
+  plan.ticks = *plan.base.ticks;
+  plan.block = 2;
+  SweepAxis gain, integral;
+  ASSERT_EQ(ParseSweep("gain=0.1:10:0.1", gain), "");
+  ASSERT_EQ(ParseSweep("integral=0.2:20:0.2", integral), "");
+  // A run of the grid at gain and integral positions (tenths).
+  auto run = [&](int g, int i) {
+    const auto gains = gain.Positions(), integrals = integral.Positions();
+    EXPECT_NE(std::find(gains.begin(), gains.end(), g), gains.end()) << g;
+    EXPECT_NE(std::find(integrals.begin(), integrals.end(), i), integrals.end()) << i;
+    SweepPlan one = plan;
+    one.axes = {gain, integral};
+    one.axes[0].from = one.axes[0].to = g;
+    one.axes[1].from = one.axes[1].to = i;
+    return RunSweep(one, 1).at(0).figures;
+  };
+  const StepFigures best = run(22, 190), simc = run(13, 124), hand = run(60, 50);
+  // The best run against its neighbours on the grid.
+  for (const int g : {21, 22, 23}) {
+    for (const int i : {188, 190, 192}) {
+      if (g != 22 || i != 190) EXPECT_GT(run(g, i).iae, best.iae) << g << " " << i;
+    }
+  }
+  const StepFigures lesson = RunLesson("3-derivative").Blocks().at(2);
+  const struct {
+    const char* phrase;
+    const char* figure;
+    double value;
+  } figures[] = {
+      {"GAIN 2.2 and INTEGRAL 19.0 s, IAE 38.1 % s", "38.1", best.iae},
+      {"a peak of 62.53 %, settling time 10.50 s", "62.53", best.peak},
+      {"a peak of 62.53 %, settling time 10.50 s", "10.50", best.settlingTime},
+      {"INTEGRAL 12.4 s give 66.5 % s there", "66.5", simc.iae},
+      {"INTEGRAL 5 s 69.7 % s", "69.7", hand.iae},
+      {"meets the step from a level 0.05 % lower", "0.05",
+       static_cast<double>(lesson.levelBefore) - static_cast<double>(hand.levelBefore)},
+      {"overshoots by a quarter of the step", "25", best.overshootPercent},
+      {"as SIMC's does", "25", simc.overshootPercent},
+      {"swings the output from 11.10 to 38.61 %", "11.10", best.outputLow},
+      {"swings the output from 11.10 to 38.61 %", "38.61", best.outputHigh},
+  };
+  for (const auto& f : figures) {
+    SCOPED_TRACE(f.phrase);
+    EXPECT_NE(readme.find(f.phrase), std::string::npos) << "the README no longer says this";
+    // "a quarter" is read as 25 %, to within a twentieth of the step.
+    const double precision = std::string(f.figure) == "25" ? 1.0 : StatedPrecision(f.figure);
+    EXPECT_NEAR(f.value, std::stod(f.figure), precision);
+  }
+  // "nearly twice as far as SIMC's settings do"
+  const double ratio = (best.outputHigh - best.outputLow) / (simc.outputHigh - simc.outputLow);
+  EXPECT_TRUE(ratio > 1.7 && ratio < 2.0) << ratio;
 }
 
 }  // namespace
