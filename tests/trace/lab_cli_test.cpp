@@ -1,4 +1,5 @@
-// The tuning lab on the command line: its usage errors (one line, status 2,
+// The runner on the command line: --help and the manual page name the same
+// options and events; the tuning lab's usage errors (one line, status 2,
 // nothing on standard output), the settings line of --simc and --identify,
 // and the outputs of --compare and --sweep with their files.
 #include <sys/wait.h>
@@ -8,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -44,6 +47,40 @@ ToolRun RunTool(const std::string& arguments) {
   std::remove(out.c_str());
   std::remove(err.c_str());
   return run;
+}
+
+// Every "--option" (and -h) that a text names, and the scenario events it
+// lists ("TICK word" in the help, "_TICK_ *word*" in the manual page).
+std::set<std::string> Matches(const std::string& text, const std::string& pattern) {
+  std::set<std::string> found;
+  const std::regex re(pattern);
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), re); it != std::sregex_iterator();
+       ++it) {
+    found.insert((*it)[1]);
+  }
+  return found;
+}
+
+TEST(TraceCommandLine, HelpAndManualPageNameTheSameOptionsAndEvents) {
+  const ToolRun help = RunTool("--help");
+  ASSERT_EQ(help.status, 0);
+  const std::string page = ReadAll(std::string(TARNWICK_SOURCE_DIR) + "/docs/man/tarnwick-trace.1.scd");
+  ASSERT_FALSE(page.empty());
+  const std::string option = R"((?:^|[^\w-])(--[a-z]+|-h)\b)";
+  const std::set<std::string> helpOptions = Matches(help.out, option);
+  EXPECT_EQ(helpOptions, Matches(page, option));
+  EXPECT_EQ(helpOptions.count("--summary") + helpOptions.count("--simc") +
+                helpOptions.count("-h"),
+            3u);
+  const std::set<std::string> helpEvents = Matches(help.out, R"(TICK ([a-z]+))");
+  EXPECT_EQ(helpEvents, Matches(page, R"(_TICK_ \*([a-z]+)\*)"));
+  EXPECT_EQ(helpEvents.size(), 8u);  // slider drag release gain integral derivative auto manual
+  // Each option the help names is one the tool knows: an unknown one is a
+  // usage error that says so.
+  for (const std::string& name : helpOptions) {
+    const ToolRun run = RunTool(name + " /nonexistent/scenario");
+    EXPECT_EQ(run.err.find("unknown option"), std::string::npos) << name << ": " << run.err;
+  }
 }
 
 TEST(TuningLab, UsageErrors) {
