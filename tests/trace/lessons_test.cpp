@@ -224,6 +224,90 @@ TEST(Lessons, EveryRowFigureTheReadmeStatesIsWhatTheModelDoes) {
   }
 }
 
+// One column of a lesson's CSV, for ticks 1 to `ticks` (index 0 is tick 1).
+std::vector<double> Column(const std::string& lesson, std::int64_t ticks, const std::string& column) {
+  std::vector<double> values;
+  for (std::int64_t tick = 1; tick <= ticks; ++tick) values.push_back(NAN);
+  std::ifstream in(std::string(TARNWICK_LESSONS_DIR) + "/" + lesson + ".txt");
+  Scenario scenario;
+  ParseError error;
+  EXPECT_TRUE(ParseScenario(in, scenario, error)) << lesson;
+  std::FILE* csv = std::tmpfile();
+  if (!csv) return values;
+  EXPECT_TRUE(RunTrace(scenario, ticks, csv));
+  std::rewind(csv);
+  std::string text;
+  char buffer[1 << 16];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, csv)) > 0;) text.append(buffer, n);
+  std::fclose(csv);
+  std::istringstream lines(text);
+  std::string line;
+  std::getline(lines, line);
+  std::size_t index = 0;
+  for (std::stringstream header(line); std::getline(header, line, ',') && line != column;) ++index;
+  for (std::size_t row = 0; row < values.size() && std::getline(lines, line); ++row) {
+    std::stringstream cells(line);
+    for (std::size_t i = 0; i <= index; ++i) std::getline(cells, line, ',');
+    values[row] = std::stod(line);
+  }
+  return values;
+}
+
+// What the README says the pens and the valve do at a lesson's moments,
+// read from the CSV: a value that holds still over ticks FROM..TO, one that
+// changes from tick FROM-1 to FROM by more (or not more) than a limit, and
+// a highest value.
+TEST(Lessons, WhatThePensDoIsWhatTheTraceShows) {
+  enum Claim { kFlat, kJumpsMoreThan, kStaysWithin, kHighestIs };
+  const struct {
+    const char* lesson;
+    const char* phrase;
+    const char* column;
+    std::int64_t from, to;
+    Claim claim;
+    double limit;
+  } cases[] = {
+      {"1-proportional", "(the valve demand stops at 100 %)", "ValveDemand", 721, 960, kHighestIs,
+       100},
+      // Saturated from the tick after the change to the set point of 15 %.
+      {"2-integral", "and the I pen goes flat", "IntegralTerm", 962, 2160, kFlat, 0},
+      {"2-integral", "the I term moves again at once", "IntegralTerm", 2161, 2161, kJumpsMoreThan,
+       0.1},
+      // The step to 60 % with a gain of 6: P jumps by 6 x 10.
+      {"3-derivative", "at the moment of the step the P pen jumps", "ProportionalTerm", 1921, 1921,
+       kJumpsMoreThan, 59},
+      {"3-derivative", "while the D pen stays put", "DerivativeTerm", 1921, 1921, kStaysWithin, 0},
+  };
+  const std::string readme = ReadmeProse();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.lesson) + ": \"" + c.phrase + "\"");
+    EXPECT_NE(readme.find(c.phrase), std::string::npos) << "the README no longer says this";
+    const std::vector<double> v = Column(c.lesson, c.to, c.column);
+    ASSERT_EQ(v.size(), static_cast<std::size_t>(c.to));
+    auto at = [&](std::int64_t tick) { return v[static_cast<std::size_t>(tick - 1)]; };
+    switch (c.claim) {
+      case kFlat:
+        for (std::int64_t t = c.from + 1; t <= c.to; ++t) ASSERT_EQ(at(t), at(c.from)) << t;
+        break;
+      case kJumpsMoreThan:
+        EXPECT_GT(std::fabs(at(c.from) - at(c.from - 1)), c.limit);
+        break;
+      case kStaysWithin:
+        EXPECT_LE(std::fabs(at(c.from) - at(c.from - 1)), c.limit);
+        break;
+      case kHighestIs:
+        EXPECT_EQ(*std::max_element(v.begin() + (c.from - 1), v.end()), c.limit);
+        break;
+    }
+  }
+  // Lesson 4: "Slower to rise, quicker to settle" than lesson 3's first step.
+  EXPECT_NE(readme.find("Slower to rise, quicker to settle"), std::string::npos);
+  const StepFigures hand = RunLesson("3-derivative").Blocks().at(2);
+  const StepFigures simc = RunLesson("4-simc").Blocks().at(2);
+  EXPECT_GT(simc.riseTime, hand.riseTime);
+  EXPECT_LT(simc.settlingTime, hand.settlingTime);
+}
+
 // The README's lesson pictures are what the tool draws today, byte for
 // byte, at the moments their captions give.
 TEST(Lessons, PicturesRegenerateByteForByte) {
