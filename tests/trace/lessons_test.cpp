@@ -382,6 +382,45 @@ TEST(Lessons, ExampleScenarioRunsWithTheCommandsShown) {
   }
 }
 
+// The gnuplot example of the guide and of the manual page, run as written
+// in a folder holding the example's step.csv, writes step.png. gnuplot is
+// optional, and so is this check.
+TEST(Lessons, PlottingExampleWritesAPicture) {
+  if (std::system("command -v gnuplot > /dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "gnuplot is not installed";
+  }
+  const std::string folder = ::testing::TempDir() + "/tarnwick_plot_" + std::to_string(getpid());
+  ASSERT_EQ(std::system(("mkdir -p '" + folder + "'").c_str()), 0);
+  const std::string readme = ReadFile(std::string(TARNWICK_SOURCE_DIR) + "/README.md");
+  {
+    const std::size_t begin = readme.find("ticks 1200\n");
+    ASSERT_NE(begin, std::string::npos);
+    std::ofstream(folder + "/step.txt")
+        << readme.substr(begin, readme.find("\nSCENARIO\n", begin) + 1 - begin);
+  }
+  ASSERT_EQ(std::system(("cd '" + folder + "' && '" + TARNWICK_TRACE_BINARY +
+                         "' step.txt > step.csv")
+                            .c_str()),
+            0);
+  for (const std::string& document :
+       {std::string("README.md"), std::string("docs/man/tarnwick-trace.1.scd")}) {
+    SCOPED_TRACE(document);
+    std::string text = ReadFile(std::string(TARNWICK_SOURCE_DIR) + "/" + document);
+    const std::size_t begin = text.find("gnuplot -e \"");
+    ASSERT_NE(begin, std::string::npos);
+    const std::size_t end = text.find("'\"\n", begin);
+    ASSERT_NE(end, std::string::npos);
+    std::string command = text.substr(begin, end + 2 - begin);
+    // The manual page's source doubles the backslash that the page shows.
+    for (std::size_t at; (at = command.find("\\\\")) != std::string::npos;) command.erase(at, 1);
+    std::remove((folder + "/step.png").c_str());
+    EXPECT_EQ(std::system(("cd '" + folder + "' && " + command + " > /dev/null").c_str()), 0)
+        << command;
+    EXPECT_EQ(ReadFile(folder + "/step.png").substr(0, 4), "\x89PNG") << command;
+  }
+  std::system(("rm -r '" + folder + "'").c_str());
+}
+
 // Each lesson's blocks are the changes its text describes, at the times it
 // gives (one minute, two minutes, ...), so that every figure above is read
 // from the step it belongs to.
@@ -506,7 +545,9 @@ TEST(Lessons, SweepFiguresOfLessonThree) {
   // The best run against its neighbours on the grid.
   for (const int g : {21, 22, 23}) {
     for (const int i : {188, 190, 192}) {
-      if (g != 22 || i != 190) EXPECT_GT(run(g, i).iae, best.iae) << g << " " << i;
+      if (g != 22 || i != 190) {
+        EXPECT_GT(run(g, i).iae, best.iae) << g << " " << i;
+      }
     }
   }
   const StepFigures lesson = RunLesson("3-derivative").Blocks().at(2);
