@@ -112,7 +112,7 @@ constexpr Figure kFigures[] = {
     {"2-integral", "within ±0.5 % of 50 % from 78.50 s after the switch", "78.50", 1,
      SettlingTime},
     {"2-integral", "at four minutes stands at 50.00 %", "50.00", 1, LevelAtEnd},
-    {"2-integral", "cannot hold more than 21.9 % against that load", "21.9", 2, LevelAtEnd},
+    {"2-integral", "at nine minutes it stands at 21.9 %", "21.9", 2, LevelAtEnd},
     {"2-integral", "The output climbs to 154.6 %", "154.6", 2, OutputHigh},
     {"2-integral", "The output drops as low as 4.0 %", "4.0", 3, OutputLow},
     {"2-integral", "runs the tank empty for 24.00 s", "24.00", 3, EmptySeconds},
@@ -306,6 +306,29 @@ TEST(Lessons, WhatThePensDoIsWhatTheTraceShows) {
   const StepFigures simc = RunLesson("4-simc").Blocks().at(2);
   EXPECT_GT(simc.riseTime, hand.riseTime);
   EXPECT_LT(simc.settlingTime, hand.settlingTime);
+}
+
+// Lesson 2's full valve against the open outlet: the level it can hold is
+// where it comes to rest when the set point of 90 % stays, read after an
+// hour of the lesson run without its last event.
+TEST(Lessons, LevelTheFullValveHoldsInLessonTwo) {
+  const std::string phrase = "cannot hold more than 21.4 % against that load";
+  EXPECT_NE(ReadmeProse().find(phrase), std::string::npos) << "the README no longer says this";
+  std::ifstream in(std::string(TARNWICK_LESSONS_DIR) + "/2-integral.txt");
+  Scenario scenario;
+  ParseError error;
+  ASSERT_TRUE(ParseScenario(in, scenario, error));
+  ASSERT_EQ(scenario.events.back().tick, 2161);  // the set point down to 15 %
+  scenario.events.pop_back();
+  auto levelAfter = [&](std::int64_t ticks) {
+    StepSummary summary(0.5);
+    EXPECT_TRUE(RunTrace(scenario, ticks, TraceOutputs{.summary = &summary}));
+    return static_cast<double>(summary.Blocks().back().levelAtEnd);
+  };
+  const double hour = levelAfter(4 * 3600);
+  EXPECT_NEAR(hour, 21.4, StatedPrecision("21.4"));
+  // At rest: a second hour moves it by less than a thousandth.
+  EXPECT_NEAR(levelAfter(8 * 3600), hour, 0.001);
 }
 
 // The README's lesson pictures are what the tool draws today, byte for
