@@ -100,7 +100,7 @@ constexpr Figure kFigures[] = {
     {"1-proportional", "the level of the tick before (12.03 %, where the tank shows 12.08 %",
      "12.08", 1, LevelBefore},
     {"1-proportional", "the level dips to 3.2 %", "3.2", 2, LevelLow},
-    {"1-proportional", "settles at 5.5 %", "5.5", 2, LevelAtEnd},
+    {"1-proportional", "at three minutes stands at 5.5 %", "5.5", 2, LevelAtEnd},
     {"1-proportional", "5.5 %, 44.5 below the set point", "44.5", 2, BelowSetPoint},
     {"1-proportional", "The output leaps to 209 %", "209", 3, OutputHigh},
     {"1-proportional", "the level overshoots to 40.5 %", "40.5", 3, LevelHigh},
@@ -299,6 +299,26 @@ TEST(Lessons, WhatThePensDoIsWhatTheTraceShows) {
         EXPECT_EQ(*std::max_element(v.begin() + (c.from - 1), v.end()), c.limit);
         break;
     }
+  }
+  // Lesson 1: with INTEGRAL at Off the I term "moves by a ten-thousandth of
+  // the error per second": its change over the minute in AUTO against the
+  // error summed over the same ticks.
+  {
+    EXPECT_NE(readme.find("it moves by a ten-thousandth of the error per second"),
+              std::string::npos);
+    const std::vector<double> i = Column("1-proportional", 480, "IntegralTerm");
+    const std::vector<double> e = Column("1-proportional", 480, "ControlError");
+    double errorSeconds = 0;
+    for (std::size_t t = 240; t < 480; ++t) errorSeconds += e[t] * 0.25;  // ticks 241..480
+    EXPECT_NEAR((i[479] - i[239]) / errorSeconds, 1e-4, 0.05e-4);
+  }
+  // Lesson 1: "the same gap now takes a third of the error" when the gain
+  // goes from 2 to 6.
+  {
+    EXPECT_NE(readme.find("the same gap now takes a third of the error"), std::string::npos);
+    const StepSummary one = RunLesson("1-proportional");
+    const double ratio = BelowSetPoint(one.Blocks().at(3)) / BelowSetPoint(one.Blocks().at(2));
+    EXPECT_TRUE(ratio > 0.3 && ratio < 0.37) << ratio;
   }
   // Lesson 4: "Slower to rise, quicker to settle" than lesson 3's first step.
   EXPECT_NE(readme.find("Slower to rise, quicker to settle"), std::string::npos);
