@@ -225,6 +225,18 @@ TEST(TuningLab, CompareAndSweepWriteTheirFiles) {
   const std::string legend = heat.substr(best, heat.find("</text>", best) - best);
   EXPECT_TRUE(legend.find(", integral ") != std::string::npos && legend.ends_with(" s")) << legend;
   std::remove(map.c_str());
+  // A picture that cannot be written: status 1, one line, and no figures
+  // (the picture goes out first).
+  for (const char* arguments :
+       {"--compare 3-derivative.txt 4-simc.txt --svg /dev/full",
+        "--sweep gain=5:6:1 --sweep integral=4:5:1 --svg /dev/full 3-derivative.txt"}) {
+    SCOPED_TRACE(arguments);
+    const ToolRun full = RunTool(arguments);
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.out, "");
+    EXPECT_NE(full.err.find("tarnwick-trace: /dev/full: writing failed"), std::string::npos)
+        << full.err;
+  }
   const ToolRun beyond = RunTool("--sweep gain=5:6:1 --block 9 3-derivative.txt");
   EXPECT_EQ(beyond.status, 2);
   EXPECT_NE(beyond.err.find("--block 9: the runs have 6 blocks, 0 to 5"), std::string::npos)
