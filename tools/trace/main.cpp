@@ -105,8 +105,8 @@ constexpr const char* kUsage =
     "An event applies after tick TICK-1 and before tick TICK, at (TICK-1) x 0.25 s; TICK\n"
     "never decreases and lies within the run.\n"
     "\n"
-    "Exit status: 0 success; 1 an output could not be written or memory ran out; 2 bad\n"
-    "usage or a bad scenario (one line on standard error, nothing on standard output).\n";
+    "Exit status: 0 success; 1 an output could not be written or memory ran out;\n"
+    "2 bad usage or a bad scenario (one line on standard error, nothing on standard output).\n";
 
 int Run(int argc, char** argv) {
   using namespace tarnwick::trace;
