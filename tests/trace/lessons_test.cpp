@@ -618,6 +618,13 @@ TEST(Lessons, SweepFiguresOfLessonThree) {
     const double precision = std::string(f.figure) == "25" ? 1.0 : StatedPrecision(f.figure);
     EXPECT_NEAR(f.value, std::stod(f.figure), precision);
   }
+  // The picture in docs/ names the same best run and measures the same step.
+  const std::string picture = ReadFile(std::string(TARNWICK_SOURCE_DIR) + "/docs/sweep-lesson-3.svg");
+  for (const char* text : {">best: gain 2.2, integral 19.0 s<", ">IAE 38.1 % s<",
+                           ">Sweep of 3-derivative.txt, block 2 at 240.00 s: set point 50.0 % -&gt; "
+                           "60.0 %<"}) {
+    EXPECT_NE(picture.find(text), std::string::npos) << text;
+  }
   // "nearly twice as far as SIMC's settings do"
   const double ratio = (best.outputHigh - best.outputLow) / (simc.outputHigh - simc.outputLow);
   EXPECT_TRUE(ratio > 1.7 && ratio < 2.0) << ratio;
