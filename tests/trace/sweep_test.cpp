@@ -179,6 +179,53 @@ TEST(Sweep, CsvAndHeatMap) {
   EXPECT_NE(svg.find(name), std::string::npos) << name;
 }
 
+// The best run's square is centred on its cell (the first setting across,
+// the second upwards) and drawn on the page over the map, not inside the
+// clipped map, so that a best run at the map's edge shows whole.
+TEST(Sweep, BestRunSquareOnItsCell) {
+  SweepPlan plan;
+  SweepAxis gain, integral;
+  ASSERT_EQ(ParseSweep("gain=1:4:1", gain), "");           // 4 columns
+  ASSERT_EQ(ParseSweep("integral=1:10:1", integral), "");  // 10 rows
+  plan.axes = {gain, integral};
+  auto attribute = [](const std::string& element, const std::string& name) {
+    const std::size_t at = element.find(" " + name + "=\"");
+    return at == std::string::npos ? NAN
+                                   : std::strtod(element.c_str() + at + name.size() + 3, nullptr);
+  };
+  auto element = [](const std::string& svg, std::size_t inside) {
+    const std::size_t open = svg.rfind('<', inside);
+    return svg.substr(open, svg.find('>', open) - open);
+  };
+  const struct {
+    int column, row;
+  } cases[] = {{2, 3}, {0, 9}, {3, 0}, {1, 7}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.column) + ", " + std::to_string(c.row));
+    std::vector<SweepPoint> points(40);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const int column = static_cast<int>(i / 10), row = static_cast<int>(i % 10);
+      points[i].found = true;
+      points[i].position[0] = 10 * (column + 1);
+      points[i].position[1] = 10 * (row + 1);
+      points[i].figures.iae = 100 + std::abs(column - c.column) * 10 + std::abs(row - c.row);
+    }
+    const std::string svg = SweepHeatMap(plan, points, SweepMeasure::Iae, "title");
+    const std::size_t mapAt = svg.find("<svg id=\"heat-map\"");
+    const std::size_t squareAt = svg.find("fill=\"none\" stroke=\"#ff0000\"");
+    ASSERT_NE(mapAt, std::string::npos);
+    ASSERT_NE(squareAt, std::string::npos);
+    EXPECT_GT(squareAt, svg.find("</svg>", mapAt)) << "the square lies inside the clipped map";
+    const std::string map = element(svg, mapAt + 1), square = element(svg, squareAt);
+    const double cell = attribute(map, "width") / 4;
+    EXPECT_DOUBLE_EQ(attribute(map, "height") / 10, cell);
+    EXPECT_DOUBLE_EQ(attribute(square, "x") + attribute(square, "width") / 2,
+                     attribute(map, "x") + (c.column + 0.5) * cell);
+    EXPECT_DOUBLE_EQ(attribute(square, "y") + attribute(square, "height") / 2,
+                     attribute(map, "y") + attribute(map, "height") - (c.row + 0.5) * cell);
+  }
+}
+
 // The colour bar carries round values between its ends, each at the height
 // its value has on the bar's scale: equal ratios at equal distances on a
 // logarithmic bar, equal differences on a linear one.

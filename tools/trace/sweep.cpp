@@ -292,18 +292,6 @@ std::string SweepHeatMap(const SweepPlan& plan, const std::vector<SweepPoint>& p
       plot.DrawLine(c.x, c.y - cell / 2.0f, c.x + cell, c.y + cell / 2.0f, Rgb(96, 96, 96));
     }
   }
-  if (best < points.size()) {
-    const int column = static_cast<int>(best / static_cast<std::size_t>(ny));
-    const int row = static_cast<int>(best % static_cast<std::size_t>(ny));
-    const float cx = static_cast<float>((column + 0.5) * cell);
-    const float cy = static_cast<float>(plotHeight - (row + 0.5) * cell);
-    const float r = static_cast<float>(std::max(4.0, cell / 2.0 + 2));
-    plot.SetLineWidth(2);
-    plot.DrawLine(cx - r, cy - r, cx + r, cy - r, kBestColour);
-    plot.DrawLine(cx + r, cy - r, cx + r, cy + r, kBestColour);
-    plot.DrawLine(cx + r, cy + r, cx - r, cy + r, kBestColour);
-    plot.DrawLine(cx - r, cy + r, cx - r, cy - r, kBestColour);
-  }
 
   // The colour bar, low at the bottom.
   constexpr double kBarWidth = 16;
@@ -324,6 +312,16 @@ std::string SweepHeatMap(const SweepPlan& plan, const std::vector<SweepPoint>& p
   figure.Text(kLeft, 33,
               std::string(measureName) + ", " + measureUnit + (logarithmic ? " (log scale)" : ""), 11);
   figure.Picture(plot, "heat-map", kLeft, kTop);
+  // The best run's square goes on the page, over the map, so that a best
+  // run at the grid's edge is not cut off with the map.
+  if (best < points.size()) {
+    const int column = static_cast<int>(best / static_cast<std::size_t>(ny));
+    const int row = static_cast<int>(best % static_cast<std::size_t>(ny));
+    const double cx = kLeft + (column + 0.5) * cell;
+    const double cy = kTop + plotHeight - (row + 0.5) * cell;
+    const double r = std::max(4.0, cell / 2.0 + 2);
+    figure.Frame(cx - r, cy - r, 2 * r, 2 * r, kBestColour, 2);
+  }
   figure.Picture(bar, "colour-bar", barLeft, kTop);
   auto number = [](double v) {
     char text[32];
