@@ -180,50 +180,6 @@ constexpr RowFigure kRowFigures[] = {
     {"1-proportional", "where the tank shows 12.08 %", "12.08", 240, "TankLevel", 1},
 };
 
-// One column of one row of a lesson's CSV.
-double RowValue(const std::string& lesson, std::int64_t tick, const std::string& column) {
-  std::ifstream in(std::string(TARNWICK_LESSONS_DIR) + "/" + lesson + ".txt");
-  Scenario scenario;
-  ParseError error;
-  EXPECT_TRUE(ParseScenario(in, scenario, error)) << lesson;
-  std::FILE* csv = std::tmpfile();
-  EXPECT_NE(csv, nullptr);
-  if (!csv) return NAN;
-  EXPECT_TRUE(RunTrace(scenario, tick, csv));
-  std::rewind(csv);
-  std::string text;
-  char buffer[1 << 16];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, csv)) > 0;) text.append(buffer, n);
-  std::fclose(csv);
-  // The header names the column; the last row is the tick's.
-  auto cells = [](const std::string& line) {
-    std::vector<std::string> out;
-    std::stringstream stream(line);
-    for (std::string cell; std::getline(stream, cell, ',');) out.push_back(cell);
-    return out;
-  };
-  const std::vector<std::string> header = cells(text.substr(0, text.find('\n')));
-  text.pop_back();
-  const std::vector<std::string> row = cells(text.substr(text.rfind('\n') + 1));
-  EXPECT_EQ(row.at(0), std::to_string(tick));
-  for (std::size_t i = 0; i < header.size(); ++i) {
-    if (header[i] == column) return std::stod(row.at(i));
-  }
-  ADD_FAILURE() << "no column " << column;
-  return NAN;
-}
-
-TEST(Lessons, EveryRowFigureTheReadmeStatesIsWhatTheModelDoes) {
-  const std::string readme = ReadmeProse();
-  for (const RowFigure& f : kRowFigures) {
-    SCOPED_TRACE(std::string(f.lesson) + ": \"" + f.phrase + "\"");
-    EXPECT_NE(readme.find(f.phrase), std::string::npos) << "the README no longer says this";
-    ASSERT_NE(std::string(f.phrase).find(f.figure), std::string::npos);
-    EXPECT_NEAR(f.sign * RowValue(f.lesson, f.tick, f.column), std::stod(f.figure),
-                StatedPrecision(f.figure));
-  }
-}
-
 // One column of a lesson's CSV, for ticks 1 to `ticks` (index 0 is tick 1).
 std::vector<double> Column(const std::string& lesson, std::int64_t ticks, const std::string& column) {
   std::vector<double> values;
@@ -244,13 +200,37 @@ std::vector<double> Column(const std::string& lesson, std::int64_t ticks, const 
   std::string line;
   std::getline(lines, line);
   std::size_t index = 0;
-  for (std::stringstream header(line); std::getline(header, line, ',') && line != column;) ++index;
+  bool named = false;
+  for (std::stringstream header(line); std::getline(header, line, ',') && !named; ++index) {
+    named = line == column;
+  }
+  if (!named) {
+    ADD_FAILURE() << "no column " << column;
+    return values;
+  }
+  --index;
   for (std::size_t row = 0; row < values.size() && std::getline(lines, line); ++row) {
     std::stringstream cells(line);
     for (std::size_t i = 0; i <= index; ++i) std::getline(cells, line, ',');
     values[row] = std::stod(line);
   }
   return values;
+}
+
+// One column of one row of a lesson's CSV.
+double RowValue(const std::string& lesson, std::int64_t tick, const std::string& column) {
+  return Column(lesson, tick, column).back();
+}
+
+TEST(Lessons, EveryRowFigureTheReadmeStatesIsWhatTheModelDoes) {
+  const std::string readme = ReadmeProse();
+  for (const RowFigure& f : kRowFigures) {
+    SCOPED_TRACE(std::string(f.lesson) + ": \"" + f.phrase + "\"");
+    EXPECT_NE(readme.find(f.phrase), std::string::npos) << "the README no longer says this";
+    ASSERT_NE(std::string(f.phrase).find(f.figure), std::string::npos);
+    EXPECT_NEAR(f.sign * RowValue(f.lesson, f.tick, f.column), std::stod(f.figure),
+                StatedPrecision(f.figure));
+  }
 }
 
 // What the README says the pens and the valve do at a lesson's moments,
