@@ -1,4 +1,5 @@
-// The tuning lab on the command line: its usage errors (one line, status 2,
+// The runner on the command line: --help and the manual page name the same
+// options and events; the tuning lab's usage errors (one line, status 2,
 // nothing on standard output), the settings line of --simc and --identify,
 // and the outputs of --compare and --sweep with their files.
 #include <sys/wait.h>
@@ -8,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -44,6 +47,40 @@ ToolRun RunTool(const std::string& arguments) {
   std::remove(out.c_str());
   std::remove(err.c_str());
   return run;
+}
+
+// Every "--option" (and -h) that a text names, and the scenario events it
+// lists ("TICK word" in the help, "_TICK_ *word*" in the manual page).
+std::set<std::string> Matches(const std::string& text, const std::string& pattern) {
+  std::set<std::string> found;
+  const std::regex re(pattern);
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), re); it != std::sregex_iterator();
+       ++it) {
+    found.insert((*it)[1]);
+  }
+  return found;
+}
+
+TEST(TraceCommandLine, HelpAndManualPageNameTheSameOptionsAndEvents) {
+  const ToolRun help = RunTool("--help");
+  ASSERT_EQ(help.status, 0);
+  const std::string page = ReadAll(std::string(TARNWICK_SOURCE_DIR) + "/docs/man/tarnwick-trace.1.scd");
+  ASSERT_FALSE(page.empty());
+  const std::string option = R"((?:^|[^\w-])(--[a-z]+|-h)\b)";
+  const std::set<std::string> helpOptions = Matches(help.out, option);
+  EXPECT_EQ(helpOptions, Matches(page, option));
+  EXPECT_EQ(helpOptions.count("--summary") + helpOptions.count("--simc") +
+                helpOptions.count("-h"),
+            3u);
+  const std::set<std::string> helpEvents = Matches(help.out, R"(TICK ([a-z]+))");
+  EXPECT_EQ(helpEvents, Matches(page, R"(_TICK_ \*([a-z]+)\*)"));
+  EXPECT_EQ(helpEvents.size(), 8u);  // slider drag release gain integral derivative auto manual
+  // Each option the help names is one the tool knows: an unknown one is a
+  // usage error that says so.
+  for (const std::string& name : helpOptions) {
+    const ToolRun run = RunTool(name + " /nonexistent/scenario");
+    EXPECT_EQ(run.err.find("unknown option"), std::string::npos) << name << ": " << run.err;
+  }
 }
 
 TEST(TuningLab, UsageErrors) {
@@ -86,13 +123,39 @@ TEST(TuningLab, UsageErrors) {
 }
 
 TEST(TuningLab, SettingsLine) {
-  // k 2, tau 100, theta 5: Kc = 100 / (2 x 10) = 5, tauI = min(100, 40) = 40,
-  // integral time 40 / 5 = 8.
-  const ToolRun simc = RunTool("--simc 'k=2 tau=100 theta=5'");
-  EXPECT_EQ(simc.status, 0) << simc.err;
-  EXPECT_NE(simc.out.find("\nsettings: gain 5.0, integral 8.0 s, derivative 0.0 s\n"),
-            std::string::npos)
-      << simc.out;
+  // Worked by hand with h = tauc + theta, tauc = theta: a lag has Kc = tau /
+  // (k h), tauI = min(tau, 4 h), tauD = tau2; an integrator Kc = 1 / (k h),
+  // tauI = 4 h; here gain = Kc (1 + tauD / tauI), integral = tauI / Kc,
+  // derivative = Kc tauD.
+  const struct {
+    const char* model;
+    const char* line;
+    const char* document;  // where the example is shown, if anywhere
+  } models[] = {
+      // Kc = 100 / (2 x 10) = 5, tauI = min(100, 40) = 40, integral 40 / 5 = 8.
+      {"k=2 tau=100 theta=5", "settings: gain 5.0, integral 8.0 s, derivative 0.0 s", nullptr},
+      // Kc = 661.7 / (134.6 x 3.906) = 1.2586, tauI = 15.624, integral 12.41.
+      {"k=134.6 tau=661.7 theta=1.953", "settings: gain 1.3, integral 12.4 s, derivative 0.0 s",
+       "README.md"},
+      // Kc = 1 / (0.2 x 4) = 1.25 (a half: to the even 1.2), tauI = 16,
+      // integral 16 / 1.25 = 12.8.
+      {"integrating k=0.2 theta=2", "settings: gain 1.2, integral 12.8 s, derivative 0.0 s",
+       "docs/man/tarnwick-trace.1.scd"},
+      // Kc = 5, tauI = 40, tauD = 10: gain 5 x 1.25 = 6.25 (to the even 6.2),
+      // integral 8, derivative 50, beyond the slider's 10.
+      {"k=2 tau=100 theta=5 tau2=10", "settings: gain 6.2, integral 8.0 s, derivative 10.0 s",
+       nullptr},
+  };
+  for (const auto& m : models) {
+    SCOPED_TRACE(m.model);
+    const ToolRun simc = RunTool(std::string("--simc '") + m.model + "'");
+    EXPECT_EQ(simc.status, 0) << simc.err;
+    EXPECT_NE(simc.out.find(std::string("\n") + m.line + "\n"), std::string::npos) << simc.out;
+    if (m.document) {
+      const std::string text = ReadAll(std::string(TARNWICK_SOURCE_DIR) + "/" + m.document);
+      EXPECT_NE(text.find(std::string("--simc \"") + m.model + "\""), std::string::npos);
+    }
+  }
   const ToolRun identify = RunTool("--identify --at 40 --step 4");
   EXPECT_EQ(identify.status, 0) << identify.err;
   EXPECT_NE(identify.out.find("\nsettings: gain "), std::string::npos) << identify.out;
@@ -149,8 +212,31 @@ TEST(TuningLab, CompareAndSweepWriteTheirFiles) {
     ++count;
   }
   EXPECT_EQ(firstCells, "5.0,4.0,2;5.0,5.0,2;6.0,4.0,2;6.0,5.0,2;");
-  EXPECT_NE(ReadAll(map).find("settling time, s"), std::string::npos);
+  const std::string heat = ReadAll(map);
+  EXPECT_NE(heat.find("settling time, s"), std::string::npos);
+  // The title says which step the colours measure; the best run's settings
+  // come with their units.
+  EXPECT_NE(heat.find(">Sweep of 3-derivative.txt, block 2 at 240.00 s: set point 50.0 % -&gt; "
+                      "60.0 %</text>"),
+            std::string::npos)
+      << heat;
+  const std::size_t best = heat.find(">best: gain ");
+  ASSERT_NE(best, std::string::npos);
+  const std::string legend = heat.substr(best, heat.find("</text>", best) - best);
+  EXPECT_TRUE(legend.find(", integral ") != std::string::npos && legend.ends_with(" s")) << legend;
   std::remove(map.c_str());
+  // A picture that cannot be written: status 1, one line, and no figures
+  // (the picture goes out first).
+  for (const char* arguments :
+       {"--compare 3-derivative.txt 4-simc.txt --svg /dev/full",
+        "--sweep gain=5:6:1 --sweep integral=4:5:1 --svg /dev/full 3-derivative.txt"}) {
+    SCOPED_TRACE(arguments);
+    const ToolRun full = RunTool(arguments);
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.out, "");
+    EXPECT_NE(full.err.find("tarnwick-trace: /dev/full: writing failed"), std::string::npos)
+        << full.err;
+  }
   const ToolRun beyond = RunTool("--sweep gain=5:6:1 --block 9 3-derivative.txt");
   EXPECT_EQ(beyond.status, 2);
   EXPECT_NE(beyond.err.find("--block 9: the runs have 6 blocks, 0 to 5"), std::string::npos)

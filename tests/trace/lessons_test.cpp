@@ -4,6 +4,7 @@
 // (a figure written "68.0" must lie within 0.05 of the model's value).
 // Each figure is looked up in the README by the phrase around it, so the
 // text cannot change without this test seeing it.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include "tools/trace/identify.h"
 #include "tools/trace/scenario.h"
 #include "tools/trace/step_summary.h"
+#include "tools/trace/sweep.h"
 #include "tools/trace/trace_run.h"
 
 namespace tarnwick::trace {
@@ -98,7 +100,7 @@ constexpr Figure kFigures[] = {
     {"1-proportional", "the level of the tick before (12.03 %, where the tank shows 12.08 %",
      "12.08", 1, LevelBefore},
     {"1-proportional", "the level dips to 3.2 %", "3.2", 2, LevelLow},
-    {"1-proportional", "settles at 5.5 %", "5.5", 2, LevelAtEnd},
+    {"1-proportional", "at three minutes stands at 5.5 %", "5.5", 2, LevelAtEnd},
     {"1-proportional", "5.5 %, 44.5 below the set point", "44.5", 2, BelowSetPoint},
     {"1-proportional", "The output leaps to 209 %", "209", 3, OutputHigh},
     {"1-proportional", "the level overshoots to 40.5 %", "40.5", 3, LevelHigh},
@@ -110,7 +112,7 @@ constexpr Figure kFigures[] = {
     {"2-integral", "within ±0.5 % of 50 % from 78.50 s after the switch", "78.50", 1,
      SettlingTime},
     {"2-integral", "at four minutes stands at 50.00 %", "50.00", 1, LevelAtEnd},
-    {"2-integral", "cannot hold more than 21.9 % against that load", "21.9", 2, LevelAtEnd},
+    {"2-integral", "at nine minutes it stands at 21.9 %", "21.9", 2, LevelAtEnd},
     {"2-integral", "The output climbs to 154.6 %", "154.6", 2, OutputHigh},
     {"2-integral", "The output drops as low as 4.0 %", "4.0", 3, OutputLow},
     {"2-integral", "runs the tank empty for 24.00 s", "24.00", 3, EmptySeconds},
@@ -178,37 +180,46 @@ constexpr RowFigure kRowFigures[] = {
     {"1-proportional", "where the tank shows 12.08 %", "12.08", 240, "TankLevel", 1},
 };
 
-// One column of one row of a lesson's CSV.
-double RowValue(const std::string& lesson, std::int64_t tick, const std::string& column) {
+// One column of a lesson's CSV, for ticks 1 to `ticks` (index 0 is tick 1).
+std::vector<double> Column(const std::string& lesson, std::int64_t ticks, const std::string& column) {
+  std::vector<double> values;
+  for (std::int64_t tick = 1; tick <= ticks; ++tick) values.push_back(NAN);
   std::ifstream in(std::string(TARNWICK_LESSONS_DIR) + "/" + lesson + ".txt");
   Scenario scenario;
   ParseError error;
   EXPECT_TRUE(ParseScenario(in, scenario, error)) << lesson;
   std::FILE* csv = std::tmpfile();
-  EXPECT_NE(csv, nullptr);
-  if (!csv) return NAN;
-  EXPECT_TRUE(RunTrace(scenario, tick, csv));
+  if (!csv) return values;
+  EXPECT_TRUE(RunTrace(scenario, ticks, csv));
   std::rewind(csv);
   std::string text;
   char buffer[1 << 16];
   for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, csv)) > 0;) text.append(buffer, n);
   std::fclose(csv);
-  // The header names the column; the last row is the tick's.
-  auto cells = [](const std::string& line) {
-    std::vector<std::string> out;
-    std::stringstream stream(line);
-    for (std::string cell; std::getline(stream, cell, ',');) out.push_back(cell);
-    return out;
-  };
-  const std::vector<std::string> header = cells(text.substr(0, text.find('\n')));
-  text.pop_back();
-  const std::vector<std::string> row = cells(text.substr(text.rfind('\n') + 1));
-  EXPECT_EQ(row.at(0), std::to_string(tick));
-  for (std::size_t i = 0; i < header.size(); ++i) {
-    if (header[i] == column) return std::stod(row.at(i));
+  std::istringstream lines(text);
+  std::string line;
+  std::getline(lines, line);
+  std::size_t index = 0;
+  bool named = false;
+  for (std::stringstream header(line); std::getline(header, line, ',') && !named; ++index) {
+    named = line == column;
   }
-  ADD_FAILURE() << "no column " << column;
-  return NAN;
+  if (!named) {
+    ADD_FAILURE() << "no column " << column;
+    return values;
+  }
+  --index;
+  for (std::size_t row = 0; row < values.size() && std::getline(lines, line); ++row) {
+    std::stringstream cells(line);
+    for (std::size_t i = 0; i <= index; ++i) std::getline(cells, line, ',');
+    values[row] = std::stod(line);
+  }
+  return values;
+}
+
+// One column of one row of a lesson's CSV.
+double RowValue(const std::string& lesson, std::int64_t tick, const std::string& column) {
+  return Column(lesson, tick, column).back();
 }
 
 TEST(Lessons, EveryRowFigureTheReadmeStatesIsWhatTheModelDoes) {
@@ -220,6 +231,104 @@ TEST(Lessons, EveryRowFigureTheReadmeStatesIsWhatTheModelDoes) {
     EXPECT_NEAR(f.sign * RowValue(f.lesson, f.tick, f.column), std::stod(f.figure),
                 StatedPrecision(f.figure));
   }
+}
+
+// What the README says the pens and the valve do at a lesson's moments,
+// read from the CSV: a value that holds still over ticks FROM..TO, one that
+// changes from tick FROM-1 to FROM by more (or not more) than a limit, and
+// a highest value.
+TEST(Lessons, WhatThePensDoIsWhatTheTraceShows) {
+  enum Claim { kFlat, kJumpsMoreThan, kStaysWithin, kHighestIs };
+  const struct {
+    const char* lesson;
+    const char* phrase;
+    const char* column;
+    std::int64_t from, to;
+    Claim claim;
+    double limit;
+  } cases[] = {
+      {"1-proportional", "(the valve demand stops at 100 %)", "ValveDemand", 721, 960, kHighestIs,
+       100},
+      // Saturated from the tick after the change to the set point of 15 %.
+      {"2-integral", "and the I pen goes flat", "IntegralTerm", 962, 2160, kFlat, 0},
+      {"2-integral", "the I term moves again at once", "IntegralTerm", 2161, 2161, kJumpsMoreThan,
+       0.1},
+      // The step to 60 % with a gain of 6: P jumps by 6 x 10.
+      {"3-derivative", "at the moment of the step the P pen jumps", "ProportionalTerm", 1921, 1921,
+       kJumpsMoreThan, 59},
+      {"3-derivative", "while the D pen stays put", "DerivativeTerm", 1921, 1921, kStaysWithin, 0},
+  };
+  const std::string readme = ReadmeProse();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.lesson) + ": \"" + c.phrase + "\"");
+    EXPECT_NE(readme.find(c.phrase), std::string::npos) << "the README no longer says this";
+    const std::vector<double> v = Column(c.lesson, c.to, c.column);
+    ASSERT_EQ(v.size(), static_cast<std::size_t>(c.to));
+    auto at = [&](std::int64_t tick) { return v[static_cast<std::size_t>(tick - 1)]; };
+    switch (c.claim) {
+      case kFlat:
+        for (std::int64_t t = c.from + 1; t <= c.to; ++t) ASSERT_EQ(at(t), at(c.from)) << t;
+        break;
+      case kJumpsMoreThan:
+        EXPECT_GT(std::fabs(at(c.from) - at(c.from - 1)), c.limit);
+        break;
+      case kStaysWithin:
+        EXPECT_LE(std::fabs(at(c.from) - at(c.from - 1)), c.limit);
+        break;
+      case kHighestIs:
+        EXPECT_EQ(*std::max_element(v.begin() + (c.from - 1), v.end()), c.limit);
+        break;
+    }
+  }
+  // Lesson 1: with INTEGRAL at Off the I term "moves by a ten-thousandth of
+  // the error per second": its change over the minute in AUTO against the
+  // error summed over the same ticks.
+  {
+    EXPECT_NE(readme.find("it moves by a ten-thousandth of the error per second"),
+              std::string::npos);
+    const std::vector<double> i = Column("1-proportional", 480, "IntegralTerm");
+    const std::vector<double> e = Column("1-proportional", 480, "ControlError");
+    double errorSeconds = 0;
+    for (std::size_t t = 240; t < 480; ++t) errorSeconds += e[t] * 0.25;  // ticks 241..480
+    EXPECT_NEAR((i[479] - i[239]) / errorSeconds, 1e-4, 0.05e-4);
+  }
+  // Lesson 1: "the same gap now takes a third of the error" when the gain
+  // goes from 2 to 6.
+  {
+    EXPECT_NE(readme.find("the same gap now takes a third of the error"), std::string::npos);
+    const StepSummary one = RunLesson("1-proportional");
+    const double ratio = BelowSetPoint(one.Blocks().at(3)) / BelowSetPoint(one.Blocks().at(2));
+    EXPECT_TRUE(ratio > 0.3 && ratio < 0.37) << ratio;
+  }
+  // Lesson 4: "Slower to rise, quicker to settle" than lesson 3's first step.
+  EXPECT_NE(readme.find("Slower to rise, quicker to settle"), std::string::npos);
+  const StepFigures hand = RunLesson("3-derivative").Blocks().at(2);
+  const StepFigures simc = RunLesson("4-simc").Blocks().at(2);
+  EXPECT_GT(simc.riseTime, hand.riseTime);
+  EXPECT_LT(simc.settlingTime, hand.settlingTime);
+}
+
+// Lesson 2's full valve against the open outlet: the level it can hold is
+// where it comes to rest when the set point of 90 % stays, read after an
+// hour of the lesson run without its last event.
+TEST(Lessons, LevelTheFullValveHoldsInLessonTwo) {
+  const std::string phrase = "cannot hold more than 21.4 % against that load";
+  EXPECT_NE(ReadmeProse().find(phrase), std::string::npos) << "the README no longer says this";
+  std::ifstream in(std::string(TARNWICK_LESSONS_DIR) + "/2-integral.txt");
+  Scenario scenario;
+  ParseError error;
+  ASSERT_TRUE(ParseScenario(in, scenario, error));
+  ASSERT_EQ(scenario.events.back().tick, 2161);  // the set point down to 15 %
+  scenario.events.pop_back();
+  auto levelAfter = [&](std::int64_t ticks) {
+    StepSummary summary(0.5);
+    EXPECT_TRUE(RunTrace(scenario, ticks, TraceOutputs{.summary = &summary}));
+    return static_cast<double>(summary.Blocks().back().levelAtEnd);
+  };
+  const double hour = levelAfter(4 * 3600);
+  EXPECT_NEAR(hour, 21.4, StatedPrecision("21.4"));
+  // At rest: a second hour moves it by less than a thousandth.
+  EXPECT_NEAR(levelAfter(8 * 3600), hour, 0.001);
 }
 
 // The README's lesson pictures are what the tool draws today, byte for
@@ -294,6 +403,45 @@ TEST(Lessons, ExampleScenarioRunsWithTheCommandsShown) {
     }
     std::remove(file.c_str());
   }
+}
+
+// The gnuplot example of the guide and of the manual page, run as written
+// in a folder holding the example's step.csv, writes step.png. gnuplot is
+// optional, and so is this check.
+TEST(Lessons, PlottingExampleWritesAPicture) {
+  if (std::system("command -v gnuplot > /dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "gnuplot is not installed";
+  }
+  const std::string folder = ::testing::TempDir() + "/tarnwick_plot_" + std::to_string(getpid());
+  ASSERT_EQ(std::system(("mkdir -p '" + folder + "'").c_str()), 0);
+  const std::string readme = ReadFile(std::string(TARNWICK_SOURCE_DIR) + "/README.md");
+  {
+    const std::size_t begin = readme.find("ticks 1200\n");
+    ASSERT_NE(begin, std::string::npos);
+    std::ofstream(folder + "/step.txt")
+        << readme.substr(begin, readme.find("\nSCENARIO\n", begin) + 1 - begin);
+  }
+  ASSERT_EQ(std::system(("cd '" + folder + "' && '" + TARNWICK_TRACE_BINARY +
+                         "' step.txt > step.csv")
+                            .c_str()),
+            0);
+  for (const std::string& document :
+       {std::string("README.md"), std::string("docs/man/tarnwick-trace.1.scd")}) {
+    SCOPED_TRACE(document);
+    std::string text = ReadFile(std::string(TARNWICK_SOURCE_DIR) + "/" + document);
+    const std::size_t begin = text.find("gnuplot -e \"");
+    ASSERT_NE(begin, std::string::npos);
+    const std::size_t end = text.find("'\"\n", begin);
+    ASSERT_NE(end, std::string::npos);
+    std::string command = text.substr(begin, end + 2 - begin);
+    // The manual page's source doubles the backslash that the page shows.
+    for (std::size_t at; (at = command.find("\\\\")) != std::string::npos;) command.erase(at, 1);
+    std::remove((folder + "/step.png").c_str());
+    EXPECT_EQ(std::system(("cd '" + folder + "' && " + command + " > /dev/null").c_str()), 0)
+        << command;
+    EXPECT_EQ(ReadFile(folder + "/step.png").substr(0, 4), "\x89PNG") << command;
+  }
+  std::system(("rm -r '" + folder + "'").c_str());
 }
 
 // Each lesson's blocks are the changes its text describes, at the times it
@@ -384,6 +532,82 @@ TEST(Lessons, StepTestAndSettingsOfLessonFour) {
             std::string::npos);
   EXPECT_NE(lesson.find("241 integral " + std::to_string(r.settings.integralPosition) + "\n"),
             std::string::npos);
+}
+
+// The heat map of lesson 3's first step: the grid the README's command
+// sweeps holds the three tunings it names, the best of them is the least
+// IAE of its neighbours, and each figure the README gives for them is what
+// the sweep's run at those settings reports.
+TEST(Lessons, SweepFiguresOfLessonThree) {
+  const std::string readme = ReadmeProse();
+  const std::string grid = "--sweep gain=0.1:10:0.1 --sweep integral=0.2:20:0.2 --block 2";
+  EXPECT_NE(readme.find("tarnwick-trace " + grid + " \\"), std::string::npos);
+  SweepPlan plan;
+  {
+    std::ifstream in(std::string(TARNWICK_LESSONS_DIR) + "/3-derivative.txt");
+    ParseError error;
+    ASSERT_TRUE(ParseScenario(in, plan.base, error));
+  }
+  plan.ticks = *plan.base.ticks;
+  plan.block = 2;
+  SweepAxis gain, integral;
+  ASSERT_EQ(ParseSweep("gain=0.1:10:0.1", gain), "");
+  ASSERT_EQ(ParseSweep("integral=0.2:20:0.2", integral), "");
+  // A run of the grid at gain and integral positions (tenths).
+  auto run = [&](int g, int i) {
+    const auto gains = gain.Positions(), integrals = integral.Positions();
+    EXPECT_NE(std::find(gains.begin(), gains.end(), g), gains.end()) << g;
+    EXPECT_NE(std::find(integrals.begin(), integrals.end(), i), integrals.end()) << i;
+    SweepPlan one = plan;
+    one.axes = {gain, integral};
+    one.axes[0].from = one.axes[0].to = g;
+    one.axes[1].from = one.axes[1].to = i;
+    return RunSweep(one, 1).at(0).figures;
+  };
+  const StepFigures best = run(22, 190), simc = run(13, 124), hand = run(60, 50);
+  // The best run against its neighbours on the grid.
+  for (const int g : {21, 22, 23}) {
+    for (const int i : {188, 190, 192}) {
+      if (g != 22 || i != 190) {
+        EXPECT_GT(run(g, i).iae, best.iae) << g << " " << i;
+      }
+    }
+  }
+  const StepFigures lesson = RunLesson("3-derivative").Blocks().at(2);
+  const struct {
+    const char* phrase;
+    const char* figure;
+    double value;
+  } figures[] = {
+      {"GAIN 2.2 and INTEGRAL 19.0 s, IAE 38.1 % s", "38.1", best.iae},
+      {"a peak of 62.53 %, settling time 10.50 s", "62.53", best.peak},
+      {"a peak of 62.53 %, settling time 10.50 s", "10.50", best.settlingTime},
+      {"INTEGRAL 12.4 s give 66.5 % s there", "66.5", simc.iae},
+      {"INTEGRAL 5 s 69.7 % s", "69.7", hand.iae},
+      {"meets the step from a level 0.05 % lower", "0.05",
+       static_cast<double>(lesson.levelBefore) - static_cast<double>(hand.levelBefore)},
+      {"overshoots by a quarter of the step", "25", best.overshootPercent},
+      {"as SIMC's does", "25", simc.overshootPercent},
+      {"swings the output from 11.10 to 38.61 %", "11.10", best.outputLow},
+      {"swings the output from 11.10 to 38.61 %", "38.61", best.outputHigh},
+  };
+  for (const auto& f : figures) {
+    SCOPED_TRACE(f.phrase);
+    EXPECT_NE(readme.find(f.phrase), std::string::npos) << "the README no longer says this";
+    // "a quarter" is read as 25 %, to within a twentieth of the step.
+    const double precision = std::string(f.figure) == "25" ? 1.0 : StatedPrecision(f.figure);
+    EXPECT_NEAR(f.value, std::stod(f.figure), precision);
+  }
+  // The picture in docs/ names the same best run and measures the same step.
+  const std::string picture = ReadFile(std::string(TARNWICK_SOURCE_DIR) + "/docs/sweep-lesson-3.svg");
+  for (const char* text : {">best: gain 2.2, integral 19.0 s<", ">IAE 38.1 % s<",
+                           ">Sweep of 3-derivative.txt, block 2 at 240.00 s: set point 50.0 % -&gt; "
+                           "60.0 %<"}) {
+    EXPECT_NE(picture.find(text), std::string::npos) << text;
+  }
+  // "nearly twice as far as SIMC's settings do"
+  const double ratio = (best.outputHigh - best.outputLow) / (simc.outputHigh - simc.outputLow);
+  EXPECT_TRUE(ratio > 1.7 && ratio < 2.0) << ratio;
 }
 
 }  // namespace

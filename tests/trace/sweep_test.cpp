@@ -4,6 +4,10 @@
 #include "tools/trace/sweep.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -170,6 +174,118 @@ TEST(Sweep, CsvAndHeatMap) {
   std::snprintf(name, sizeof name, "best: gain %.1f, integral %.1f", points[best].position[0] / 10.0,
                 points[best].position[1] / 10.0);
   EXPECT_NE(svg.find(name), std::string::npos) << name;
+  // The legend gives the best run's figure with its name and unit.
+  std::snprintf(name, sizeof name, ">IAE %.3g %% s<", points[best].figures.iae);
+  EXPECT_NE(svg.find(name), std::string::npos) << name;
+}
+
+// The best run's square is centred on its cell (the first setting across,
+// the second upwards) and drawn on the page over the map, not inside the
+// clipped map, so that a best run at the map's edge shows whole.
+TEST(Sweep, BestRunSquareOnItsCell) {
+  SweepPlan plan;
+  SweepAxis gain, integral;
+  ASSERT_EQ(ParseSweep("gain=1:4:1", gain), "");           // 4 columns
+  ASSERT_EQ(ParseSweep("integral=1:10:1", integral), "");  // 10 rows
+  plan.axes = {gain, integral};
+  auto attribute = [](const std::string& element, const std::string& name) {
+    const std::size_t at = element.find(" " + name + "=\"");
+    return at == std::string::npos ? NAN
+                                   : std::strtod(element.c_str() + at + name.size() + 3, nullptr);
+  };
+  auto element = [](const std::string& svg, std::size_t inside) {
+    const std::size_t open = svg.rfind('<', inside);
+    return svg.substr(open, svg.find('>', open) - open);
+  };
+  const struct {
+    int column, row;
+  } cases[] = {{2, 3}, {0, 9}, {3, 0}, {1, 7}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.column) + ", " + std::to_string(c.row));
+    std::vector<SweepPoint> points(40);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const int column = static_cast<int>(i / 10), row = static_cast<int>(i % 10);
+      points[i].found = true;
+      points[i].position[0] = 10 * (column + 1);
+      points[i].position[1] = 10 * (row + 1);
+      points[i].figures.iae = 100 + std::abs(column - c.column) * 10 + std::abs(row - c.row);
+    }
+    const std::string svg = SweepHeatMap(plan, points, SweepMeasure::Iae, "title");
+    const std::size_t mapAt = svg.find("<svg id=\"heat-map\"");
+    const std::size_t squareAt = svg.find("fill=\"none\" stroke=\"#ff0000\"");
+    ASSERT_NE(mapAt, std::string::npos);
+    ASSERT_NE(squareAt, std::string::npos);
+    EXPECT_GT(squareAt, svg.find("</svg>", mapAt)) << "the square lies inside the clipped map";
+    const std::string map = element(svg, mapAt + 1), square = element(svg, squareAt);
+    const double cell = attribute(map, "width") / 4;
+    EXPECT_DOUBLE_EQ(attribute(map, "height") / 10, cell);
+    EXPECT_DOUBLE_EQ(attribute(square, "x") + attribute(square, "width") / 2,
+                     attribute(map, "x") + (c.column + 0.5) * cell);
+    EXPECT_DOUBLE_EQ(attribute(square, "y") + attribute(square, "height") / 2,
+                     attribute(map, "y") + attribute(map, "height") - (c.row + 0.5) * cell);
+  }
+}
+
+// The colour bar carries round values between its ends, each at the height
+// its value has on the bar's scale: equal ratios at equal distances on a
+// logarithmic bar, equal differences on a linear one.
+TEST(Sweep, ColourBarMarksRoundValues) {
+  SweepPlan plan;
+  SweepAxis gain, integral;
+  ASSERT_EQ(ParseSweep("gain=1:10:1", gain), "");
+  ASSERT_EQ(ParseSweep("integral=1:10:1", integral), "");
+  plan.axes = {gain, integral};
+  const struct {
+    double low, high;
+    std::vector<double> marks;  // expected, by hand, lowest first
+    bool logarithmic;
+  } cases[] = {
+      // 40 to 1800: 1, 2 and 5 times the powers of ten in between.
+      {40, 1800, {50, 100, 200, 500, 1000}, true},
+      // 3 to 40000: that would be eleven marks, so the powers alone.
+      {3, 40000, {10, 100, 1000, 10000}, true},
+      // 40 to 60: a linear bar; a step of 5 gives at most five marks.
+      {40, 60, {45, 50, 55}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.high);
+    std::vector<SweepPoint> points(100);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      points[i].found = true;
+      points[i].position[0] = 10 + 10 * static_cast<int>(i / 10);
+      points[i].position[1] = 10 + 10 * static_cast<int>(i % 10);
+      points[i].figures.iae = c.low + (c.high - c.low) * static_cast<double>(i) / 99;
+    }
+    const std::string svg = SweepHeatMap(plan, points, SweepMeasure::Iae, "title");
+    EXPECT_EQ(svg.find("(log scale)") != std::string::npos, c.logarithmic);
+    // The marks: texts at the bar's right whose value lies strictly inside.
+    std::vector<std::pair<double, double>> found;  // value, height
+    for (std::size_t at = 0; (at = svg.find("<text x=\"", at)) != std::string::npos; ++at) {
+      const std::size_t y = svg.find(" y=\"", at) + 4;
+      const std::size_t open = svg.find('>', at) + 1;
+      const std::string text = svg.substr(open, svg.find('<', open) - open);
+      char* end = nullptr;
+      const double value = std::strtod(text.c_str(), &end);
+      if (text.empty() || *end != '\0' || !(value > c.low && value < c.high)) continue;
+      if (std::strtod(svg.c_str() + at + 9, nullptr) < 500) continue;  // an axis label
+      found.emplace_back(value, std::strtod(svg.c_str() + y, nullptr));
+    }
+    std::sort(found.begin(), found.end());
+    std::vector<double> values;
+    for (const auto& f : found) values.push_back(f.first);
+    EXPECT_EQ(values, c.marks);
+    // Each step between marks spans the share of the bar its values give.
+    for (std::size_t i = 1; i + 1 < found.size(); ++i) {
+      auto scale = [&](double v) { return c.logarithmic ? std::log(v) : v; };
+      const double ratio = (found[i - 1].second - found[i].second) /
+                           (found[i].second - found[i + 1].second);
+      EXPECT_NEAR(ratio,
+                  (scale(found[i].first) - scale(found[i - 1].first)) /
+                      (scale(found[i + 1].first) - scale(found[i].first)),
+                  0.02)
+          << found[i].first;
+    }
+  }
 }
 
 }  // namespace

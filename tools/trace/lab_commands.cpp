@@ -317,6 +317,16 @@ int Sweep(const std::vector<std::string>& sweeps, const std::vector<std::string>
   if (o.svg.value) {
     std::string title = "Sweep of " + Printable(name.substr(name.rfind('/') + 1), 60) + ", ";
     title += plan.block >= 0 ? "block " + std::to_string(plan.block) : std::string("last block");
+    // The block's time and, when every run has the same, its change: what
+    // a reader needs to know which step the colours measure.
+    const StepFigures& first = points.front().figures;
+    char at[48];
+    std::snprintf(at, sizeof at, " at %.2f s", first.StartSeconds());
+    title += at;
+    if (std::all_of(points.begin(), points.end(),
+                    [&](const SweepPoint& p) { return p.figures.change == first.change; })) {
+      title += ": " + Printable(first.change, 60);
+    }
     if (const int status = WriteFile(*o.svg.value, SweepHeatMap(plan, points, measure, title))) {
       return status;
     }

@@ -48,6 +48,13 @@ void SvgFigure::Rect(double x, double y, double width, double height, Colour fil
            SvgColour(stroke) + "\" stroke-width=\"1\" shape-rendering=\"crispEdges\"/>\n";
 }
 
+void SvgFigure::Frame(double x, double y, double width, double height, Colour stroke,
+                      double lineWidth) {
+  body_ += "<rect x=\"" + Number(x) + "\" y=\"" + Number(y) + "\" width=\"" + Number(width);
+  body_ += "\" height=\"" + Number(height) + "\" fill=\"none\" stroke=\"" + SvgColour(stroke);
+  body_ += "\" stroke-width=\"" + Number(lineWidth) + "\"/>\n";
+}
+
 void SvgFigure::Picture(const SvgCanvas& canvas, const char* id, double x, double y) {
   Rect(x - 1, y - 1, canvas.InnerWidth() + 2, canvas.InnerHeight() + 2, Rgb(255, 255, 255),
        Rgb(128, 128, 128));

@@ -19,6 +19,8 @@ class SvgFigure {
   void Text(double x, double y, const std::string& text, double size = 12,
             const char* anchor = "start", int rotate = 0);
   void Rect(double x, double y, double width, double height, Colour fill, Colour stroke);
+  // An unfilled rectangle, drawn over what lies below it.
+  void Frame(double x, double y, double width, double height, Colour stroke, double lineWidth);
   void Picture(const SvgCanvas& canvas, const char* id, double x, double y);
   std::string Document() const;
 

@@ -39,7 +39,8 @@ constexpr const char* kUsage =
     "                  before and at the end, step, rise time, peak, overshoot and\n"
     "                  undershoot in % of the step or the largest deviation, settling\n"
     "                  time in a band around the set point, IAE, output range; =csv:\n"
-    "                  one CSV row per change, one column per figure\n"
+    "                  one CSV row per change, one column per figure (=text: the\n"
+    "                  paragraphs, as without =)\n"
     "  --band B        with --summary (or --compare, --sweep): half width of that band in %\n"
     "                  of level (default 0.5)\n"
     "  --svg FILE      also write the trend and the two charts as the window shows them,\n"
@@ -47,6 +48,7 @@ constexpr const char* kUsage =
     "  --at TICK       the tick the pictures show (default the last)\n"
     "  -h, --help      this text\n"
     "  --version       the version\n"
+    "An option's value follows it as the next argument or after an = (--ticks=1200).\n"
     "\n"
     "Tuning lab (each replaces the CSV):\n"
     "  --compare FILE FILE...\n"
@@ -104,8 +106,8 @@ constexpr const char* kUsage =
     "An event applies after tick TICK-1 and before tick TICK, at (TICK-1) x 0.25 s; TICK\n"
     "never decreases and lies within the run.\n"
     "\n"
-    "Exit status: 0 success; 1 an output could not be written; 2 bad usage or a bad\n"
-    "scenario (one line on standard error, nothing on standard output).\n";
+    "Exit status: 0 success; 1 an output could not be written or memory ran out;\n"
+    "2 bad usage or a bad scenario (one line on standard error, nothing on standard output).\n";
 
 int Run(int argc, char** argv) {
   using namespace tarnwick::trace;

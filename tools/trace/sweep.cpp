@@ -230,9 +230,12 @@ std::string SweepHeatMap(const SweepPlan& plan, const std::vector<SweepPoint>& p
   const double plotWidth = nx * cell, plotHeight = ny * cell;
 
   // The measure of each run, or NaN for a run shown apart.
-  const char* measureName = measure == SweepMeasure::Iae        ? "IAE, % s"
-                            : measure == SweepMeasure::Settling ? "settling time, s"
-                                                                : "overshoot, % of level";
+  const char* measureName = measure == SweepMeasure::Iae        ? "IAE"
+                            : measure == SweepMeasure::Settling ? "settling time"
+                                                                : "overshoot";
+  const char* measureUnit = measure == SweepMeasure::Iae        ? "% s"
+                            : measure == SweepMeasure::Settling ? "s"
+                                                                : "% of level";
   auto value = [&](const SweepPoint& p) {
     const StepFigures& f = p.figures;
     if (measure == SweepMeasure::Iae) return f.iae;
@@ -289,18 +292,6 @@ std::string SweepHeatMap(const SweepPlan& plan, const std::vector<SweepPoint>& p
       plot.DrawLine(c.x, c.y - cell / 2.0f, c.x + cell, c.y + cell / 2.0f, Rgb(96, 96, 96));
     }
   }
-  if (best < points.size()) {
-    const int column = static_cast<int>(best / static_cast<std::size_t>(ny));
-    const int row = static_cast<int>(best % static_cast<std::size_t>(ny));
-    const float cx = static_cast<float>((column + 0.5) * cell);
-    const float cy = static_cast<float>(plotHeight - (row + 0.5) * cell);
-    const float r = static_cast<float>(std::max(4.0, cell / 2.0 + 2));
-    plot.SetLineWidth(2);
-    plot.DrawLine(cx - r, cy - r, cx + r, cy - r, kBestColour);
-    plot.DrawLine(cx + r, cy - r, cx + r, cy + r, kBestColour);
-    plot.DrawLine(cx + r, cy + r, cx - r, cy + r, kBestColour);
-    plot.DrawLine(cx - r, cy + r, cx - r, cy - r, kBestColour);
-  }
 
   // The colour bar, low at the bottom.
   constexpr double kBarWidth = 16;
@@ -318,8 +309,19 @@ std::string SweepHeatMap(const SweepPlan& plan, const std::vector<SweepPoint>& p
   const double width = barLeft + kBarWidth + 250, height = kTop + plotHeight + 60;
   SvgFigure figure(width, height);
   figure.Text(kLeft, 18, title, 13);
-  figure.Text(kLeft, 33, std::string(measureName) + (logarithmic ? " (log scale)" : ""), 11);
+  figure.Text(kLeft, 33,
+              std::string(measureName) + ", " + measureUnit + (logarithmic ? " (log scale)" : ""), 11);
   figure.Picture(plot, "heat-map", kLeft, kTop);
+  // The best run's square goes on the page, over the map, so that a best
+  // run at the grid's edge is not cut off with the map.
+  if (best < points.size()) {
+    const int column = static_cast<int>(best / static_cast<std::size_t>(ny));
+    const int row = static_cast<int>(best % static_cast<std::size_t>(ny));
+    const double cx = kLeft + (column + 0.5) * cell;
+    const double cy = kTop + plotHeight - (row + 0.5) * cell;
+    const double r = std::max(4.0, cell / 2.0 + 2);
+    figure.Frame(cx - r, cy - r, 2 * r, 2 * r, kBestColour, 2);
+  }
   figure.Picture(bar, "colour-bar", barLeft, kTop);
   auto number = [](double v) {
     char text[32];
@@ -329,6 +331,38 @@ std::string SweepHeatMap(const SweepPlan& plan, const std::vector<SweepPoint>& p
   if (best < points.size()) {
     figure.Text(barLeft + kBarWidth + 4, kTop + 10, number(high), 10);
     figure.Text(barLeft + kBarWidth + 4, kTop + plotHeight, number(low), 10);
+    // Round values between the ends, so that the scale can be read: 1, 2
+    // and 5 times a power of ten (only the powers when that gives more than
+    // six), each a tick on the bar at its value, left out near the ends.
+    std::vector<double> marks;
+    if (high > low && logarithmic) {
+      for (const bool powersOnly : {false, true}) {
+        marks.clear();
+        for (double d = std::pow(10.0, std::floor(std::log10(low))); d < high; d *= 10) {
+          for (const double k : {1.0, 2.0, 5.0}) {
+            if ((k == 1.0 || !powersOnly) && d * k > low && d * k < high) marks.push_back(d * k);
+          }
+        }
+        if (marks.size() <= 6) break;
+      }
+    } else if (high > low) {
+      // A step of 1, 2 or 5 times a power of ten giving at most five marks.
+      const double decade = std::pow(10.0, std::floor(std::log10(high - low)));
+      for (const double m : {0.1, 0.2, 0.5, 1.0}) {
+        marks.clear();
+        const double step = decade * m;
+        for (double i = std::ceil(low / step); i * step < high; ++i) {
+          if (i * step > low) marks.push_back(i * step);
+        }
+        if (marks.size() <= 5) break;
+      }
+    }
+    for (const double v : marks) {
+      const double y = kTop + plotHeight * (1 - fraction(v));
+      if (y < kTop + 18 || y > kTop + plotHeight - 12) continue;
+      figure.Rect(barLeft + kBarWidth, y - 0.5, 3, 1, Rgb(0, 0, 0), Rgb(0, 0, 0));
+      figure.Text(barLeft + kBarWidth + 4, y + 3.5, number(v), 10);
+    }
   }
   // Axis ticks: about six labels per axis.
   // Axis labels at round settings: the multiples of the smallest round
@@ -364,9 +398,11 @@ std::string SweepHeatMap(const SweepPlan& plan, const std::vector<SweepPoint>& p
   figure.Rect(legendLeft, y - 9, 10, 10, Rgb(255, 255, 255), kBestColour);
   if (best < points.size()) {
     const SweepPoint& b = points[best];
-    figure.Text(legendLeft + 14, y, "best: " + xAxis.name + " " + Tenths(b.position[0]) + ", " +
-                                        yAxis.name + " " + Tenths(b.position[1]), 10);
-    figure.Text(legendLeft + 14, y + 13, number(value(b)) + " " + measureName, 10);
+    figure.Text(legendLeft + 14, y, "best: " + xAxis.name + " " + Tenths(b.position[0]) + xAxis.Unit() + ", " +
+                                        yAxis.name + " " + Tenths(b.position[1]) + yAxis.Unit(),
+                10);
+    figure.Text(legendLeft + 14, y + 13,
+                std::string(measureName) + " " + number(value(b)) + " " + measureUnit, 10);
   } else {
     figure.Text(legendLeft + 14, y, "no run without overflow or an empty tank", 10);
   }
