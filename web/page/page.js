@@ -2,6 +2,7 @@
 // model ticking every 250 ms, the operator's controls wired to the model's
 // actions, and the description window as a movable panel.
 import { loadModel } from './model.js';
+import { ThinLines, CAP_BEGIN, CAP_END } from './pixels.js';
 import { buildWindow, css, px, pixelRect, TWIPS_PER_PIXEL } from './widgets.js';
 
 const FACEPLATE = ['VScroll1(0)', 'VScroll1(1)', 'VScroll1(2)'];
@@ -30,12 +31,12 @@ function renderBackground(g, drawing, w, h, background) {
       g.fillStyle = colour;
       g.fillRect(Math.round(x1), Math.round(y1), Math.round(item.x2 * sx) - Math.round(x1), Math.round(item.y2 * sy) - Math.round(y1));
     } else if (item.kind === 'Line') {
-      g.strokeStyle = colour;
-      g.lineWidth = 1;
+      // One pixel wide at any scale, with square ends, as the desktop draws them.
+      g.fillStyle = colour;
       g.beginPath();
-      g.moveTo(Math.floor(item.x1 * sx) + 0.5, Math.floor(item.y1 * sy) + 0.5);
-      g.lineTo(Math.floor(item.x2 * sx) + 0.5, Math.floor(item.y2 * sy) + 0.5);
-      g.stroke();
+      new ThinLines(w, h, (x, y) => g.rect(x, y, 1, 1))
+        .line(item.x1 * sx, item.y1 * sy, item.x2 * sx, item.y2 * sy, CAP_BEGIN | CAP_END);
+      g.fill();
     } else {
       g.save();
       g.fillStyle = colour;
@@ -90,6 +91,15 @@ class Picture {
         g.drawImage(this.cache.get(id), 0, 0);
       } else if (op === PICTURE_LINES) {
         const colour = commands[i++], width = commands[i++], n = commands[i++];
+        if (width === 1) {
+          // Thin lines pixel by pixel, one run of a pen as one batch.
+          g.fillStyle = css(colour);
+          g.beginPath();
+          const thin = new ThinLines(w, h, (x, y) => g.rect(x, y, 1, 1));
+          for (let k = 0; k < n; ++k, i += 4) thin.line(commands[i], commands[i + 1], commands[i + 2], commands[i + 3]);
+          g.fill();
+          continue;
+        }
         g.strokeStyle = css(colour);
         g.lineWidth = width;
         g.lineCap = 'butt';

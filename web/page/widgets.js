@@ -8,6 +8,8 @@
 export const TWIPS_PER_PIXEL = 15;
 export const px = (twips) => Math.round(twips / TWIPS_PER_PIXEL);
 export const css = (c) => `rgb(${c & 255},${(c >>> 8) & 255},${(c >>> 16) & 255})`;
+import { ThinLines } from './pixels.js';
+
 const INTERFACE_FONT = '8pt "Liberation Sans Narrow", "Arial Narrow", sans-serif';
 const BORDER_FACE = 0xc0c0c0;
 
@@ -120,6 +122,15 @@ function paintDrawn(g, e) {
       return;
     }
     case 'Line': {
+      if (e.lineWidth === 1) {
+        // Pixel by pixel, as the window draws its thin lines.
+        g.fillStyle = css(e.colour);
+        g.beginPath();
+        new ThinLines(g.canvas.width, g.canvas.height, (x, y) => g.rect(x, y, 1, 1))
+          .line(e.left / TWIPS_PER_PIXEL, e.top / TWIPS_PER_PIXEL, e.width / TWIPS_PER_PIXEL, e.height / TWIPS_PER_PIXEL);
+        g.fill();
+        return;
+      }
       g.strokeStyle = css(e.colour);
       g.lineWidth = e.lineWidth;
       g.lineCap = e.lineWidth > 1 ? 'round' : 'butt';

@@ -1,0 +1,147 @@
+// Lines one pixel wide put on whole pixels as the desktop window's painter
+// puts them (it draws them unsmoothed): a canvas would smooth them, and
+// blend the end pixels of every short trend segment with the background.
+//
+// The walk is the usual one for thin lines, in fixed point: coordinates
+// in 1/64 pixel (26.6, truncated), the slope in 1/65536 (16.16); it steps
+// one pixel at a time along the longer axis, from the pixel the start
+// rounds to up to, but not including, the one the end rounds to. A square
+// cap adds half a pixel at each end. Lines are first cut to one pixel
+// beyond the drawing area, then pixels outside it are dropped.
+
+const FIXED = 64;  // 26.6
+const TOP_TO_BOTTOM = 1, BOTTOM_TO_TOP = 2, LEFT_TO_RIGHT = 4, RIGHT_TO_LEFT = 8;
+const VERTICAL = 3, HORIZONTAL = 12;
+export const CAP_BEGIN = 1, CAP_END = 2;
+
+const toFixed = (v) => Math.trunc(v * FIXED);
+// 16.16 quotient of two 26.6 numbers, truncated toward zero.
+const divide = (a, b) => Math.trunc((a * 65536) / b);
+const swapCaps = (caps) => ((caps & CAP_BEGIN) ? CAP_END : 0) | ((caps & CAP_END) ? CAP_BEGIN : 0);
+
+export class ThinLines {
+  // `pixel(x, y)` sets one pixel; the area is `width` x `height` pixels.
+  constructor(width, height, pixel) {
+    this.width = width;
+    this.height = height;
+    this.pixel = pixel;
+    this.begin();
+  }
+
+  // A new batch of lines of one pen. Within a batch a line that turns back
+  // along the axis of the previous one gets half a pixel more at its start.
+  begin() {
+    this.lastDir = 0;
+  }
+
+  // Cuts the line to one pixel beyond the area; null when nothing is left.
+  clip(x1, y1, x2, y2) {
+    const xmin = -1, xmax = this.width + 1, ymin = -1, ymax = this.height + 1;
+    if (x1 < xmin) {
+      if (x2 <= xmin) return null;
+      y1 += ((y2 - y1) / (x2 - x1)) * (xmin - x1);
+      x1 = xmin;
+    } else if (x1 > xmax) {
+      if (x2 >= xmax) return null;
+      y1 += ((y2 - y1) / (x2 - x1)) * (xmax - x1);
+      x1 = xmax;
+    }
+    if (x2 < xmin) {
+      y2 += ((y2 - y1) / (x2 - x1)) * (xmin - x2);
+      x2 = xmin;
+    } else if (x2 > xmax) {
+      y2 += ((y2 - y1) / (x2 - x1)) * (xmax - x2);
+      x2 = xmax;
+    }
+    if (y1 < ymin) {
+      if (y2 <= ymin) return null;
+      x1 += ((x2 - x1) / (y2 - y1)) * (ymin - y1);
+      y1 = ymin;
+    } else if (y1 > ymax) {
+      if (y2 >= ymax) return null;
+      x1 += ((x2 - x1) / (y2 - y1)) * (ymax - y1);
+      y1 = ymax;
+    }
+    if (y2 < ymin) {
+      x2 += ((x2 - x1) / (y2 - y1)) * (ymin - y2);
+      y2 = ymin;
+    } else if (y2 > ymax) {
+      x2 += ((x2 - x1) / (y2 - y1)) * (ymax - y2);
+      y2 = ymax;
+    }
+    return [x1, y1, x2, y2];
+  }
+
+  put(x, y) {
+    if (x < 0 || y < 0 || x >= this.width || y >= this.height) return;
+    this.pixel(x, y);
+  }
+
+  // One line from (rx1, ry1) to (rx2, ry2) in pixels; `caps` CAP_BEGIN and
+  // CAP_END for square ends.
+  line(rx1, ry1, rx2, ry2, caps = 0) {
+    if (rx1 === rx2 && ry1 === ry2) {
+      // A line of no length is one point: the pixel it falls in.
+      this.put(Math.floor(rx1), Math.floor(ry1));
+      return;
+    }
+    const cut = this.clip(rx1, ry1, rx2, ry2);
+    if (!cut) return;
+    let x1 = toFixed(cut[0]), y1 = toFixed(cut[1]), x2 = toFixed(cut[2]), y2 = toFixed(cut[3]);
+    const dx = Math.abs(x2 - x1), dy = Math.abs(y2 - y1);
+    if (dx < dy) {
+      // Steps down the rows.
+      let dir = TOP_TO_BOTTOM, swapped = false;
+      if (y1 > y2) {
+        swapped = true;
+        [x1, x2] = [x2, x1];
+        [y1, y2] = [y2, y1];
+        caps = swapCaps(caps);
+        dir = BOTTOM_TO_TOP;
+      }
+      const xinc = divide(x2 - x1, y2 - y1);
+      let x = x1 * 1024;  // 16.16
+      if ((this.lastDir ^ VERTICAL) === dir) caps |= swapped ? CAP_END : CAP_BEGIN;
+      if (caps & CAP_BEGIN) { y1 -= 32; x -= xinc >> 1; }
+      if (caps & CAP_END) y2 += 32;
+      let y = (y1 + 32) >> 6;
+      const ys = (y2 + 32) >> 6;
+      const round = xinc > 0 ? 32 : 0;
+      if (y !== ys) {
+        x += (((y * FIXED) + round - y1) * xinc) >> 6;
+        this.lastDir = dir;
+        do {
+          this.put(x >> 16, y);
+          x += xinc;
+        } while (++y < ys);
+      }
+    } else {
+      // Steps along the columns.
+      if (dx === 0) return;
+      let dir = LEFT_TO_RIGHT, swapped = false;
+      if (x1 > x2) {
+        swapped = true;
+        [x1, x2] = [x2, x1];
+        [y1, y2] = [y2, y1];
+        caps = swapCaps(caps);
+        dir = RIGHT_TO_LEFT;
+      }
+      const yinc = divide(y2 - y1, x2 - x1);
+      let y = y1 * 1024;
+      if ((this.lastDir ^ HORIZONTAL) === dir) caps |= swapped ? CAP_END : CAP_BEGIN;
+      if (caps & CAP_BEGIN) { x1 -= 32; y -= yinc >> 1; }
+      if (caps & CAP_END) x2 += 32;
+      let x = (x1 + 32) >> 6;
+      const xs = (x2 + 32) >> 6;
+      const round = yinc > 0 ? 32 : 0;
+      if (x !== xs) {
+        y += (((x * FIXED) + round - x1) * yinc) >> 6;
+        this.lastDir = dir;
+        do {
+          this.put(x, y >> 16);
+          y += yinc;
+        } while (++x < xs);
+      }
+    }
+  }
+}
