@@ -2,7 +2,7 @@
 // model ticking every 250 ms, the operator's controls wired to the model's
 // actions, and the description window as a movable panel.
 import { loadModel } from './model.js';
-import { ThinLines, CAP_BEGIN, CAP_END } from './pixels.js';
+import { ThinLines, CAP_BEGIN, CAP_END, wideLine } from './pixels.js';
 import { buildWindow, css, px, pixelRect, TWIPS_PER_PIXEL } from './widgets.js';
 
 const FACEPLATE = ['VScroll1(0)', 'VScroll1(1)', 'VScroll1(2)'];
@@ -97,6 +97,16 @@ class Picture {
           g.beginPath();
           const thin = new ThinLines(w, h, (x, y) => g.rect(x, y, 1, 1));
           for (let k = 0; k < n; ++k, i += 4) thin.line(commands[i], commands[i + 1], commands[i + 2], commands[i + 3]);
+          g.fill();
+          continue;
+        }
+        if (Number.isInteger(width) && width > 1) {
+          // Wider lines unsmoothed too, with flat ends.
+          g.fillStyle = css(colour);
+          g.beginPath();
+          for (let k = 0; k < n; ++k, i += 4) {
+            wideLine(commands[i], commands[i + 1], commands[i + 2], commands[i + 3], width, w, h, (x, y) => g.rect(x, y, 1, 1));
+          }
           g.fill();
           continue;
         }

@@ -145,3 +145,49 @@ export class ThinLines {
     }
   }
 }
+
+// Lines wider than a pixel with flat ends, unsmoothed: the rectangle around
+// the line is filled where it holds a pixel's centre, after the ends have
+// been moved by 31/64 pixel right and down (so a centre that falls on an
+// edge at a half pixel counts on the upper left side of the line).
+const NUDGE = 0.5;
+const fuzzyEqual = (a, b) => Math.abs(a - b) * 1e12 <= Math.min(Math.abs(a), Math.abs(b));
+
+export function wideLine(x1, y1, x2, y2, width, areaWidth, areaHeight, pixel) {
+  if ((x1 === x2 && y1 === y2) || !(width > 0)) return;
+  const ax = x1 + NUDGE, ay = y1 + NUDGE, bx = x2 + NUDGE, by = y2 + NUDGE;
+  const span = (left, right, top, bottom) => {
+    const c0 = Math.max(0, Math.trunc(left)), c1 = Math.min(areaWidth, Math.trunc(right));
+    const r0 = Math.max(0, Math.trunc(top)), r1 = Math.min(areaHeight, Math.trunc(bottom));
+    for (let y = r0; y < r1; ++y) for (let x = c0; x < c1; ++x) pixel(x, y);
+  };
+  const half = width / 2;
+  if (fuzzyEqual(ay, by)) {
+    span(Math.min(ax, bx), Math.max(ax, bx), ay - half, ay + half);
+    return;
+  }
+  if (fuzzyEqual(ax, bx)) {
+    span(ax - half, ax + half, Math.min(ay, by), Math.max(ay, by));
+    return;
+  }
+  // The rectangle's corners, and per row the run of centres inside it.
+  const length = Math.hypot(x2 - x1, y2 - y1);
+  const px = (-(y2 - y1) / length) * half, py = ((x2 - x1) / length) * half;
+  const corners = [[x1 + px, y1 + py], [x2 + px, y2 + py], [x2 - px, y2 - py], [x1 - px, y1 - py]];
+  const ys = corners.map((c) => c[1]);
+  const r0 = Math.max(0, Math.ceil(Math.min(...ys) - 0.5)), r1 = Math.min(areaHeight, Math.ceil(Math.max(...ys) - 0.5));
+  for (let y = r0; y < r1; ++y) {
+    const yc = y + 0.5;
+    let left = Infinity, right = -Infinity;
+    for (let k = 0; k < 4; ++k) {
+      const [sx, sy] = corners[k], [ex, ey] = corners[(k + 1) % 4];
+      if ((yc < sy) === (yc < ey)) continue;
+      const x = sx + ((yc - sy) * (ex - sx)) / (ey - sy);
+      left = Math.min(left, x);
+      right = Math.max(right, x);
+    }
+    if (left > right) continue;
+    const c0 = Math.max(0, Math.ceil(left - 0.5)), c1 = Math.min(areaWidth, Math.ceil(right - 0.5));
+    for (let x = c0; x < c1; ++x) pixel(x, y);
+  }
+}
