@@ -191,3 +191,49 @@ export function wideLine(x1, y1, x2, y2, width, areaWidth, areaHeight, pixel) {
     for (let x = c0; x < c1; ++x) pixel(x, y);
   }
 }
+
+// The outline of an ellipse one pixel wide in the rectangle (x, y, w, h)
+// of whole pixels, unsmoothed: the midpoint walk over one quarter, from the
+// top down the flatter part and then down the steeper part, each run of
+// pixels mirrored into the four quarters.
+export function thinEllipse(rx, ry, w, h, pixel) {
+  const a = w / 2, b = h / 2;
+  const midx = rx + Math.trunc((w + 1) / 2), midy = ry + Math.trunc((h + 1) / 2);
+  const points = (px, py, length) => {
+    if (length === 0) return;
+    const x = px + midx, y = py + midy;
+    const leftX = midx + (midx - x) - (length - 1) - (w & 1);
+    const leftLength = Math.min(length, x - leftX);
+    const topY = midy + (midy - y) - (h & 1);
+    for (const row of [topY, y]) {
+      for (let k = 0; k < leftLength; ++k) pixel(leftX + k, row);
+      for (let k = 0; k < length; ++k) pixel(x + k, row);
+    }
+  };
+  let d = b * b - a * a * b + 0.25 * a * a;
+  let x = 0, y = Math.trunc((h + 1) / 2), startx = 0;
+  while (a * a * (2 * y - 1) > 2 * b * b * (x + 1)) {
+    if (d < 0) {
+      d += b * b * (2 * x + 3);
+      ++x;
+    } else {
+      d += b * b * (2 * x + 3) + a * a * (-2 * y + 2);
+      points(startx, y, x - startx + 1);
+      startx = ++x;
+      --y;
+    }
+  }
+  points(startx, y, x - startx + 1);
+  d = b * b * (x + 0.5) * (x + 0.5) + a * a * ((y - 1) * (y - 1) - b * b);
+  const miny = h & 1;
+  while (y > miny) {
+    if (d < 0) {
+      d += b * b * (2 * x + 2) + a * a * (-2 * y + 3);
+      ++x;
+    } else {
+      d += a * a * (-2 * y + 3);
+    }
+    --y;
+    points(x, y, 1);
+  }
+}

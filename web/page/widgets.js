@@ -8,7 +8,7 @@
 export const TWIPS_PER_PIXEL = 15;
 export const px = (twips) => Math.round(twips / TWIPS_PER_PIXEL);
 export const css = (c) => `rgb(${c & 255},${(c >>> 8) & 255},${(c >>> 16) & 255})`;
-import { ThinLines } from './pixels.js';
+import { ThinLines, thinEllipse } from './pixels.js';
 
 const INTERFACE_FONT = '8pt "Liberation Sans Narrow", "Arial Narrow", sans-serif';
 const BORDER_FACE = 0xc0c0c0;
@@ -96,8 +96,9 @@ function paintDrawn(g, e) {
       g.fillRect(r.x, r.y, r.w, r.h);
       let text = r;
       if (e.border) {
-        // Single sunken border: shadow above and left, highlight below and right.
-        g.fillStyle = '#808080';
+        // Single sunken border in the shades of the classic button face
+        // (192 grey): half as bright above and left, white below and right.
+        g.fillStyle = '#606060';
         g.fillRect(r.x, r.y, r.w, 1);
         g.fillRect(r.x, r.y, 1, r.h);
         g.fillStyle = '#ffffff';
@@ -148,6 +149,14 @@ function paintDrawn(g, e) {
       if (e.circle) {
         const side = Math.min(r.w, r.h);
         r = { x: r.x + Math.trunc((r.w - side) / 2), y: r.y + Math.trunc((r.h - side) / 2), w: side, h: side };
+      }
+      if (e.circle && e.lineWidth === 1) {
+        // Pixel by pixel, as the window draws a thin circle.
+        g.fillStyle = css(e.colour);
+        g.beginPath();
+        thinEllipse(r.x, r.y, r.w - 1, r.h - 1, (x, y) => g.rect(x, y, 1, 1));
+        g.fill();
+        return;
       }
       // The outline is centred on the boundary, or lies wholly inside it.
       let inset = 0;
