@@ -237,3 +237,22 @@ export function thinEllipse(rx, ry, w, h, pixel) {
     points(x, y, 1);
   }
 }
+
+// A line wider than a pixel with round ends, unsmoothed: every pixel whose
+// centre lies within half the width of the segment. The centre is taken a
+// hair up and left, so that a centre exactly on the edge counts below and
+// right of the line and not above or left of it, as the fill rule does.
+export function roundLine(x1, y1, x2, y2, width, areaWidth, areaHeight, pixel) {
+  const half = width / 2, hair = 1 / 128;
+  const dx = x2 - x1, dy = y2 - y1, length2 = dx * dx + dy * dy;
+  const c0 = Math.max(0, Math.floor(Math.min(x1, x2) - half)), c1 = Math.min(areaWidth - 1, Math.ceil(Math.max(x1, x2) + half));
+  const r0 = Math.max(0, Math.floor(Math.min(y1, y2) - half)), r1 = Math.min(areaHeight - 1, Math.ceil(Math.max(y1, y2) + half));
+  for (let y = r0; y <= r1; ++y) {
+    for (let x = c0; x <= c1; ++x) {
+      const sx = x + 0.5 - hair, sy = y + 0.5 - hair;
+      const t = length2 === 0 ? 0 : Math.max(0, Math.min(1, ((sx - x1) * dx + (sy - y1) * dy) / length2));
+      const ex = sx - (x1 + t * dx), ey = sy - (y1 + t * dy);
+      if (ex * ex + ey * ey < half * half) pixel(x, y);
+    }
+  }
+}

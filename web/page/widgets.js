@@ -8,7 +8,7 @@
 export const TWIPS_PER_PIXEL = 15;
 export const px = (twips) => Math.round(twips / TWIPS_PER_PIXEL);
 export const css = (c) => `rgb(${c & 255},${(c >>> 8) & 255},${(c >>> 16) & 255})`;
-import { ThinLines, thinEllipse } from './pixels.js';
+import { ThinLines, thinEllipse, roundLine } from './pixels.js';
 
 const INTERFACE_FONT = '8pt "Liberation Sans Narrow", "Arial Narrow", sans-serif';
 const BORDER_FACE = 0xc0c0c0;
@@ -129,6 +129,15 @@ function paintDrawn(g, e) {
         g.beginPath();
         new ThinLines(g.canvas.width, g.canvas.height, (x, y) => g.rect(x, y, 1, 1))
           .line(e.left / TWIPS_PER_PIXEL, e.top / TWIPS_PER_PIXEL, e.width / TWIPS_PER_PIXEL, e.height / TWIPS_PER_PIXEL);
+        g.fill();
+        return;
+      }
+      if (e.lineWidth > 1 && Number.isInteger(e.lineWidth)) {
+        // Wider lines with round ends, unsmoothed too.
+        g.fillStyle = css(e.colour);
+        g.beginPath();
+        roundLine(e.left / TWIPS_PER_PIXEL, e.top / TWIPS_PER_PIXEL, e.width / TWIPS_PER_PIXEL, e.height / TWIPS_PER_PIXEL,
+          e.lineWidth, g.canvas.width, g.canvas.height, (x, y) => g.rect(x, y, 1, 1));
         g.fill();
         return;
       }
