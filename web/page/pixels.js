@@ -256,3 +256,18 @@ export function roundLine(x1, y1, x2, y2, width, areaWidth, areaHeight, pixel) {
     }
   }
 }
+
+// A circle's outline wider than a pixel, unsmoothed: every pixel whose
+// centre (taken a hair up and left, as above) lies within half the width
+// of the circle of radius `radius` about (cx, cy).
+export function wideCircle(cx, cy, radius, width, areaWidth, areaHeight, pixel) {
+  const half = width / 2, hair = 1 / 128;
+  const c0 = Math.max(0, Math.floor(cx - radius - half)), c1 = Math.min(areaWidth - 1, Math.ceil(cx + radius + half));
+  const r0 = Math.max(0, Math.floor(cy - radius - half)), r1 = Math.min(areaHeight - 1, Math.ceil(cy + radius + half));
+  for (let y = r0; y <= r1; ++y) {
+    for (let x = c0; x <= c1; ++x) {
+      const d = Math.hypot(x + 0.5 - hair - cx, y + 0.5 - hair - cy);
+      if (Math.abs(d - radius) < half) pixel(x, y);
+    }
+  }
+}

@@ -8,7 +8,7 @@
 export const TWIPS_PER_PIXEL = 15;
 export const px = (twips) => Math.round(twips / TWIPS_PER_PIXEL);
 export const css = (c) => `rgb(${c & 255},${(c >>> 8) & 255},${(c >>> 16) & 255})`;
-import { ThinLines, thinEllipse, roundLine } from './pixels.js';
+import { ThinLines, thinEllipse, roundLine, wideCircle } from './pixels.js';
 
 const INTERFACE_FONT = '8pt "Liberation Sans Narrow", "Arial Narrow", sans-serif';
 const BORDER_FACE = 0xc0c0c0;
@@ -164,6 +164,15 @@ function paintDrawn(g, e) {
         g.fillStyle = css(e.colour);
         g.beginPath();
         thinEllipse(r.x, r.y, r.w - 1, r.h - 1, (x, y) => g.rect(x, y, 1, 1));
+        g.fill();
+        return;
+      }
+      if (e.circle && !e.insideOutline && Number.isInteger(e.lineWidth)) {
+        // A wide circle unsmoothed, centred on the boundary.
+        const radius = (r.w - 1) / 2;
+        g.fillStyle = css(e.colour);
+        g.beginPath();
+        wideCircle(r.x + radius, r.y + radius, radius, e.lineWidth, g.canvas.width, g.canvas.height, (x, y) => g.rect(x, y, 1, 1));
         g.fill();
         return;
       }
