@@ -60,6 +60,10 @@ function renderBackground(g, drawing, w, h, background) {
   }
 }
 
+// A picture's pixels are kept here and put on its canvas once per replay:
+// every line is set pixel by pixel, as the desktop draws them unsmoothed.
+const opaque = (c) => (0xff000000 | (c & 0xffffff)) >>> 0;  // 0x00BBGGRR to RGBA in memory
+
 class Picture {
   constructor(entry, drawings) {
     this.canvas = entry.canvas;
@@ -67,66 +71,59 @@ class Picture {
     this.background = entry.background;
     this.drawings = drawings;
     this.cache = new Map();
-    this.g.fillStyle = css(this.background);
-    this.g.fillRect(0, 0, this.canvas.width, this.canvas.height);
+    const w = this.canvas.width, h = this.canvas.height;
+    this.image = this.g.createImageData(Math.max(1, w), Math.max(1, h));
+    this.pixels = new Uint32Array(this.image.data.buffer);
+    this.pixels.fill(opaque(this.background));
+    this.g.putImageData(this.image, 0, 0);
   }
 
-  // Replays one tick's commands: runs of one pen stroked as one path.
+  // The pixels of a background drawing rendered over the whole area, once.
+  backgroundPixels(id) {
+    if (!this.cache.has(id)) {
+      const w = this.canvas.width, h = this.canvas.height;
+      const off = document.createElement('canvas');
+      off.width = w;
+      off.height = h;
+      const g = off.getContext('2d', { willReadFrequently: true });
+      renderBackground(g, this.drawings[id], w, h, this.background);
+      const data = g.getImageData(0, 0, w, h).data;
+      const pixels = new Uint32Array(data.buffer.slice(0));
+      for (let k = 0; k < pixels.length; ++k) pixels[k] = (pixels[k] | 0xff000000) >>> 0;
+      this.cache.set(id, pixels);
+    }
+    return this.cache.get(id);
+  }
+
+  // Replays one tick's commands; runs of one pen are one batch of lines.
   replay(commands) {
-    const g = this.g, w = this.canvas.width, h = this.canvas.height;
+    if (commands.length === 0) return;
+    const w = this.canvas.width, h = this.canvas.height, pixels = this.pixels;
+    let colour = 0;
+    const set = (x, y) => { pixels[y * w + x] = colour; };
     for (let i = 0; i < commands.length;) {
       const op = commands[i++];
       if (op === PICTURE_CLEAR) {
-        g.fillStyle = css(this.background);
-        g.fillRect(0, 0, w, h);
+        pixels.fill(opaque(this.background));
       } else if (op === PICTURE_BACKGROUND) {
-        const id = commands[i++];
-        if (!this.cache.has(id)) {
-          const off = document.createElement('canvas');
-          off.width = w;
-          off.height = h;
-          renderBackground(off.getContext('2d'), this.drawings[id], w, h, this.background);
-          this.cache.set(id, off);
-        }
-        g.drawImage(this.cache.get(id), 0, 0);
+        pixels.set(this.backgroundPixels(commands[i++]));
       } else if (op === PICTURE_LINES) {
-        const colour = commands[i++], width = commands[i++], n = commands[i++];
-        if (width === 1) {
-          // Thin lines pixel by pixel, one run of a pen as one batch.
-          g.fillStyle = css(colour);
-          g.beginPath();
-          const thin = new ThinLines(w, h, (x, y) => g.rect(x, y, 1, 1));
+        colour = opaque(commands[i++]);
+        const width = commands[i++], n = commands[i++];
+        if (width <= 1) {
+          const thin = new ThinLines(w, h, set);
           for (let k = 0; k < n; ++k, i += 4) thin.line(commands[i], commands[i + 1], commands[i + 2], commands[i + 3]);
-          g.fill();
-          continue;
-        }
-        if (Number.isInteger(width) && width > 1) {
-          // Wider lines unsmoothed too, with flat ends.
-          g.fillStyle = css(colour);
-          g.beginPath();
+        } else {
+          // Wider lines with flat ends.
           for (let k = 0; k < n; ++k, i += 4) {
-            wideLine(commands[i], commands[i + 1], commands[i + 2], commands[i + 3], width, w, h, (x, y) => g.rect(x, y, 1, 1));
+            wideLine(commands[i], commands[i + 1], commands[i + 2], commands[i + 3], width, w, h, set);
           }
-          g.fill();
-          continue;
         }
-        g.strokeStyle = css(colour);
-        g.lineWidth = width;
-        g.lineCap = 'butt';
-        // The desktop draws these lines without anti-aliasing, on whole
-        // pixels: the ends are put on the pixels they fall in (the middle
-        // of the pixel for an odd width, its edge for an even one).
-        const snap = width % 2 === 1 ? (v) => Math.floor(v) + 0.5 : (v) => Math.round(v);
-        g.beginPath();
-        for (let k = 0; k < n; ++k, i += 4) {
-          g.moveTo(snap(commands[i]), snap(commands[i + 1]));
-          g.lineTo(snap(commands[i + 2]), snap(commands[i + 3]));
-        }
-        g.stroke();
       } else {
         throw new Error(`unknown picture command ${op}`);
       }
     }
+    this.g.putImageData(this.image, 0, 0);
   }
 }
 
