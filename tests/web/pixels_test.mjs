@@ -8,14 +8,16 @@
 //   node pixels_test.mjs REPO SITE_DIR TARNWICK_WINDOW_PICTURE OUT_DIR
 //
 // Each case has the largest share of differing pixels outside text that
-// passes. The shares left today come from what two rasterisers cannot share
-// (the banner's vector art, anti-aliased circle outlines, text
-// anti-aliasing spilling past its box): the pictures of one machine are the
-// same on every run, so each limit is the measured share with a margin of
-// 0.015 percentage points, about 100 pixels: less than the 200-odd pixels a
-// 5-pixel pipe or signal line 100 pixels long changes when it moves by one
-// pixel, and far less than a trend pen a pixel off. The pictures and a
-// difference picture of every case stay in OUT_DIR.
+// passes. What differs today is what two renderers do not share: the
+// anti-aliased edges of the banner's vector art (about 970 pixels), the
+// scroll bars' arrow glyphs and the corner pixels of their buttons, and
+// text anti-aliasing spilling a pixel past its box: about 1,500 pixels
+// (0.22 %) in all. The pictures of one machine are the same on every run,
+// so each limit is its measured share with a margin of 0.015 percentage
+// points, about 100 pixels: less than the 200-odd pixels a 5-pixel pipe
+// or signal line 120 pixels long changes when it moves by one pixel, and
+// far less than a trend pen a pixel off. The pictures and a difference
+// picture of every case stay in OUT_DIR.
 import fs from 'node:fs';
 import path from 'node:path';
 import { spawnSync } from 'node:child_process';
@@ -42,10 +44,10 @@ const MANUAL = `1 slider 0 500
 
 // name, scenario file or text, tick, largest share in % outside text.
 const CASES = [
-  ['lesson3-250', { file: 'lessons/3-derivative.txt' }, 250, 1.060],
-  ['lesson3-1000', { file: 'lessons/3-derivative.txt' }, 1000, 1.228],
-  ['lesson1-600', { file: 'lessons/1-proportional.txt' }, 600, 1.040],
-  ['auto-then-manual-240', { text: MANUAL }, 240, 1.312],
+  ['lesson3-250', { file: 'lessons/3-derivative.txt' }, 250, 0.239],
+  ['lesson3-1000', { file: 'lessons/3-derivative.txt' }, 1000, 0.239],
+  ['lesson1-600', { file: 'lessons/1-proportional.txt' }, 600, 0.250],
+  ['auto-then-manual-240', { text: MANUAL }, 240, 0.238],
 ];
 
 function run(command, args) {

@@ -4,8 +4,9 @@
 //
 // The walk is the usual one for thin lines, in fixed point: coordinates
 // in 1/64 pixel (26.6, truncated), the slope in 1/65536 (16.16); it steps
-// one pixel at a time along the longer axis, from the pixel the start
-// rounds to up to, but not including, the one the end rounds to. A square
+// one pixel at a time along the longer axis, left to right or top down
+// whichever way the line is drawn, from the pixel its first end rounds to
+// up to, but not including, the one its last end rounds to. A square
 // cap adds half a pixel at each end. Lines are first cut to one pixel
 // beyond the drawing area, then pixels outside it are dropped.
 
