@@ -2,6 +2,7 @@
 // model ticking every 250 ms, the operator's controls wired to the model's
 // actions, and the description window as a movable panel.
 import { loadModel } from './model.js';
+import { ThinLines, CAP_BEGIN, CAP_END, wideLine } from './pixels.js';
 import { buildWindow, css, px, pixelRect, TWIPS_PER_PIXEL } from './widgets.js';
 
 const FACEPLATE = ['VScroll1(0)', 'VScroll1(1)', 'VScroll1(2)'];
@@ -30,12 +31,12 @@ function renderBackground(g, drawing, w, h, background) {
       g.fillStyle = colour;
       g.fillRect(Math.round(x1), Math.round(y1), Math.round(item.x2 * sx) - Math.round(x1), Math.round(item.y2 * sy) - Math.round(y1));
     } else if (item.kind === 'Line') {
-      g.strokeStyle = colour;
-      g.lineWidth = 1;
+      // One pixel wide at any scale, with square ends, as the desktop draws them.
+      g.fillStyle = colour;
       g.beginPath();
-      g.moveTo(Math.floor(item.x1 * sx) + 0.5, Math.floor(item.y1 * sy) + 0.5);
-      g.lineTo(Math.floor(item.x2 * sx) + 0.5, Math.floor(item.y2 * sy) + 0.5);
-      g.stroke();
+      new ThinLines(w, h, (x, y) => g.rect(x, y, 1, 1))
+        .line(item.x1 * sx, item.y1 * sy, item.x2 * sx, item.y2 * sy, CAP_BEGIN | CAP_END);
+      g.fill();
     } else {
       g.save();
       g.fillStyle = colour;
@@ -59,51 +60,64 @@ function renderBackground(g, drawing, w, h, background) {
   }
 }
 
-// A picture area as the desktop keeps it: a persistent image that the
-// tick's commands change, its lines drawn without smoothing on whole pixels.
-// The lines are set pixel by pixel here and the image is put on the canvas
-// once a tick: a trend redraw is 4000 short segments, which a canvas path
-// would smooth and cost several times as much.
+// A picture's pixels are kept here and put on its canvas once per replay:
+// every line is set pixel by pixel, as the desktop draws them unsmoothed.
+const opaque = (c) => (0xff000000 | (c & 0xffffff)) >>> 0;  // 0x00BBGGRR to RGBA in memory
+
 class Picture {
   constructor(entry, drawings) {
     this.canvas = entry.canvas;
-    this.w = this.canvas.width;
-    this.h = this.canvas.height;
     this.g = this.canvas.getContext('2d', { alpha: false });
     this.background = entry.background;
     this.drawings = drawings;
-    this.cache = new Map();  // background id -> its pixels
-    this.image = this.g.createImageData(this.w, this.h);
+    this.cache = new Map();
+    const w = this.canvas.width, h = this.canvas.height;
+    this.image = this.g.createImageData(Math.max(1, w), Math.max(1, h));
     this.pixels = new Uint32Array(this.image.data.buffer);
-    this.pixels.fill(pixelOf(this.background));
+    this.pixels.fill(opaque(this.background));
     this.g.putImageData(this.image, 0, 0);
   }
 
+  // The pixels of a background drawing rendered over the whole area, once.
   backgroundPixels(id) {
     if (!this.cache.has(id)) {
+      const w = this.canvas.width, h = this.canvas.height;
       const off = document.createElement('canvas');
-      off.width = this.w;
-      off.height = this.h;
-      const g = off.getContext('2d');
-      renderBackground(g, this.drawings[id], this.w, this.h, this.background);
-      this.cache.set(id, new Uint32Array(g.getImageData(0, 0, this.w, this.h).data.buffer));
+      off.width = w;
+      off.height = h;
+      const g = off.getContext('2d', { willReadFrequently: true });
+      renderBackground(g, this.drawings[id], w, h, this.background);
+      const data = g.getImageData(0, 0, w, h).data;
+      const pixels = new Uint32Array(data.buffer.slice(0));
+      for (let k = 0; k < pixels.length; ++k) pixels[k] = (pixels[k] | 0xff000000) >>> 0;
+      this.cache.set(id, pixels);
     }
     return this.cache.get(id);
   }
 
-  // Replays one tick's commands on the image, then shows it.
+  // Replays one tick's commands; runs of one pen are one batch of lines.
   replay(commands) {
     if (commands.length === 0) return;
+    const w = this.canvas.width, h = this.canvas.height, pixels = this.pixels;
+    let colour = 0;
+    const set = (x, y) => { pixels[y * w + x] = colour; };
     for (let i = 0; i < commands.length;) {
       const op = commands[i++];
       if (op === PICTURE_CLEAR) {
-        this.pixels.fill(pixelOf(this.background));
+        pixels.fill(opaque(this.background));
       } else if (op === PICTURE_BACKGROUND) {
-        this.pixels.set(this.backgroundPixels(commands[i++]));
+        pixels.set(this.backgroundPixels(commands[i++]));
       } else if (op === PICTURE_LINES) {
-        const colour = pixelOf(commands[i++]), width = commands[i++], n = commands[i++];
-        for (let k = 0; k < n; ++k, i += 4) {
-          this.line(commands[i], commands[i + 1], commands[i + 2], commands[i + 3], width, colour);
+        colour = opaque(commands[i++]);
+        const width = commands[i++], n = commands[i++];
+        if (width <= 1) {
+          const thin = new ThinLines(w, h, set);
+          for (let k = 0; k < n; ++k, i += 4) thin.line(commands[i], commands[i + 1], commands[i + 2], commands[i + 3]);
+        } else {
+          // Wider lines with flat ends.
+          for (let k = 0; k < n; ++k, i += 4) {
+            wideLine(commands[i], commands[i + 1], commands[i + 2], commands[i + 3], width, w, h, set);
+          }
         }
       } else {
         throw new Error(`unknown picture command ${op}`);
@@ -111,61 +125,6 @@ class Picture {
     }
     this.g.putImageData(this.image, 0, 0);
   }
-
-  // A line from pixel to pixel (the pixels the ends fall in, both drawn),
-  // `width` pixels thick across its run: for a line nearer horizontal, a
-  // column of `width` pixels at each step, the pixel of the line and
-  // floor(width / 2) above it; for a steeper one, a row likewise. Cut off
-  // at the picture's edges.
-  line(x1, y1, x2, y2, width, colour) {
-    const { w, h, pixels } = this;
-    // Cut to a margin around the picture first, so that a line to a far
-    // point costs no more than one across the picture.
-    const clipped = clip(x1, y1, x2, y2, -width - 1, -width - 1, w + width + 1, h + width + 1);
-    if (!clipped) return;
-    [x1, y1, x2, y2] = clipped;
-    let x = Math.floor(x1), y = Math.floor(y1);
-    const xEnd = Math.floor(x2), yEnd = Math.floor(y2);
-    const dx = Math.abs(xEnd - x), dy = -Math.abs(yEnd - y);
-    const sx = x < xEnd ? 1 : -1, sy = y < yEnd ? 1 : -1;
-    const across = Math.floor(width / 2);
-    const flat = dx >= -dy;
-    let err = dx + dy;
-    for (;;) {
-      for (let k = 0; k < width; ++k) {
-        const px = flat ? x : x - across + k;
-        const py = flat ? y - across + k : y;
-        if (px >= 0 && px < w && py >= 0 && py < h) pixels[py * w + px] = colour;
-      }
-      if (x === xEnd && y === yEnd) break;
-      const e2 = 2 * err;
-      if (e2 >= dy) { err += dy; x += sx; }
-      if (e2 <= dx) { err += dx; y += sy; }
-    }
-  }
-}
-
-// The part of the segment inside the rectangle (Liang-Barsky), or null.
-function clip(x1, y1, x2, y2, left, top, right, bottom) {
-  if (![x1, y1, x2, y2].every(Number.isFinite)) return null;
-  const dx = x2 - x1, dy = y2 - y1;
-  let t0 = 0, t1 = 1;
-  for (const [p, q] of [[-dx, x1 - left], [dx, right - x1], [-dy, y1 - top], [dy, bottom - y1]]) {
-    if (p === 0) {
-      if (q < 0) return null;
-    } else {
-      const t = q / p;
-      if (p < 0) { if (t > t1) return null; if (t > t0) t0 = t; }
-      else { if (t < t0) return null; if (t < t1) t1 = t; }
-    }
-  }
-  return [x1 + t0 * dx, y1 + t0 * dy, x1 + t1 * dx, y1 + t1 * dy];
-}
-
-// A colour 0x00BBGGRR as an opaque pixel of an ImageData's 32-bit view
-// (bytes R, G, B, A on a little-endian machine, as every browser's is).
-function pixelOf(colour) {
-  return (0xff000000 | colour) >>> 0;
 }
 
 // ---- The page ----

@@ -8,6 +8,8 @@
 export const TWIPS_PER_PIXEL = 15;
 export const px = (twips) => Math.round(twips / TWIPS_PER_PIXEL);
 export const css = (c) => `rgb(${c & 255},${(c >>> 8) & 255},${(c >>> 16) & 255})`;
+import { ThinLines, thinEllipse, roundLine, wideCircle } from './pixels.js';
+
 const INTERFACE_FONT = '8pt "Liberation Sans Narrow", "Arial Narrow", sans-serif';
 const BORDER_FACE = 0xc0c0c0;
 
@@ -94,8 +96,9 @@ function paintDrawn(g, e) {
       g.fillRect(r.x, r.y, r.w, r.h);
       let text = r;
       if (e.border) {
-        // Single sunken border: shadow above and left, highlight below and right.
-        g.fillStyle = '#808080';
+        // Single sunken border in the shades of the classic button face
+        // (192 grey): half as bright above and left, white below and right.
+        g.fillStyle = '#606060';
         g.fillRect(r.x, r.y, r.w, 1);
         g.fillRect(r.x, r.y, 1, r.h);
         g.fillStyle = '#ffffff';
@@ -120,6 +123,24 @@ function paintDrawn(g, e) {
       return;
     }
     case 'Line': {
+      if (e.lineWidth === 1) {
+        // Pixel by pixel, as the window draws its thin lines.
+        g.fillStyle = css(e.colour);
+        g.beginPath();
+        new ThinLines(g.canvas.width, g.canvas.height, (x, y) => g.rect(x, y, 1, 1))
+          .line(e.left / TWIPS_PER_PIXEL, e.top / TWIPS_PER_PIXEL, e.width / TWIPS_PER_PIXEL, e.height / TWIPS_PER_PIXEL);
+        g.fill();
+        return;
+      }
+      if (e.lineWidth > 1 && Number.isInteger(e.lineWidth)) {
+        // Wider lines with round ends, unsmoothed too.
+        g.fillStyle = css(e.colour);
+        g.beginPath();
+        roundLine(e.left / TWIPS_PER_PIXEL, e.top / TWIPS_PER_PIXEL, e.width / TWIPS_PER_PIXEL, e.height / TWIPS_PER_PIXEL,
+          e.lineWidth, g.canvas.width, g.canvas.height, (x, y) => g.rect(x, y, 1, 1));
+        g.fill();
+        return;
+      }
       g.strokeStyle = css(e.colour);
       g.lineWidth = e.lineWidth;
       g.lineCap = e.lineWidth > 1 ? 'round' : 'butt';
@@ -137,6 +158,23 @@ function paintDrawn(g, e) {
       if (e.circle) {
         const side = Math.min(r.w, r.h);
         r = { x: r.x + Math.trunc((r.w - side) / 2), y: r.y + Math.trunc((r.h - side) / 2), w: side, h: side };
+      }
+      if (e.circle && e.lineWidth === 1) {
+        // Pixel by pixel, as the window draws a thin circle.
+        g.fillStyle = css(e.colour);
+        g.beginPath();
+        thinEllipse(r.x, r.y, r.w - 1, r.h - 1, (x, y) => g.rect(x, y, 1, 1));
+        g.fill();
+        return;
+      }
+      if (e.circle && !e.insideOutline && Number.isInteger(e.lineWidth)) {
+        // A wide circle unsmoothed, centred on the boundary.
+        const radius = (r.w - 1) / 2;
+        g.fillStyle = css(e.colour);
+        g.beginPath();
+        wideCircle(r.x + radius, r.y + radius, radius, e.lineWidth, g.canvas.width, g.canvas.height, (x, y) => g.rect(x, y, 1, 1));
+        g.fill();
+        return;
       }
       // The outline is centred on the boundary, or lies wholly inside it.
       let inset = 0;

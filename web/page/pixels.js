@@ -1,0 +1,274 @@
+// Lines one pixel wide put on whole pixels as the desktop window's painter
+// puts them (it draws them unsmoothed): a canvas would smooth them, and
+// blend the end pixels of every short trend segment with the background.
+//
+// The walk is the usual one for thin lines, in fixed point: coordinates
+// in 1/64 pixel (26.6, truncated), the slope in 1/65536 (16.16); it steps
+// one pixel at a time along the longer axis, left to right or top down
+// whichever way the line is drawn, from the pixel its first end rounds to
+// up to, but not including, the one its last end rounds to. A square
+// cap adds half a pixel at each end. Lines are first cut to one pixel
+// beyond the drawing area, then pixels outside it are dropped.
+
+const FIXED = 64;  // 26.6
+const TOP_TO_BOTTOM = 1, BOTTOM_TO_TOP = 2, LEFT_TO_RIGHT = 4, RIGHT_TO_LEFT = 8;
+const VERTICAL = 3, HORIZONTAL = 12;
+export const CAP_BEGIN = 1, CAP_END = 2;
+
+const toFixed = (v) => Math.trunc(v * FIXED);
+// 16.16 quotient of two 26.6 numbers, truncated toward zero.
+const divide = (a, b) => Math.trunc((a * 65536) / b);
+const swapCaps = (caps) => ((caps & CAP_BEGIN) ? CAP_END : 0) | ((caps & CAP_END) ? CAP_BEGIN : 0);
+
+export class ThinLines {
+  // `pixel(x, y)` sets one pixel; the area is `width` x `height` pixels.
+  constructor(width, height, pixel) {
+    this.width = width;
+    this.height = height;
+    this.pixel = pixel;
+    this.begin();
+  }
+
+  // A new batch of lines of one pen. Within a batch a line that turns back
+  // along the axis of the previous one gets half a pixel more at its start.
+  begin() {
+    this.lastDir = 0;
+  }
+
+  // Cuts the line to one pixel beyond the area; null when nothing is left.
+  clip(x1, y1, x2, y2) {
+    const xmin = -1, xmax = this.width + 1, ymin = -1, ymax = this.height + 1;
+    if (x1 < xmin) {
+      if (x2 <= xmin) return null;
+      y1 += ((y2 - y1) / (x2 - x1)) * (xmin - x1);
+      x1 = xmin;
+    } else if (x1 > xmax) {
+      if (x2 >= xmax) return null;
+      y1 += ((y2 - y1) / (x2 - x1)) * (xmax - x1);
+      x1 = xmax;
+    }
+    if (x2 < xmin) {
+      y2 += ((y2 - y1) / (x2 - x1)) * (xmin - x2);
+      x2 = xmin;
+    } else if (x2 > xmax) {
+      y2 += ((y2 - y1) / (x2 - x1)) * (xmax - x2);
+      x2 = xmax;
+    }
+    if (y1 < ymin) {
+      if (y2 <= ymin) return null;
+      x1 += ((x2 - x1) / (y2 - y1)) * (ymin - y1);
+      y1 = ymin;
+    } else if (y1 > ymax) {
+      if (y2 >= ymax) return null;
+      x1 += ((x2 - x1) / (y2 - y1)) * (ymax - y1);
+      y1 = ymax;
+    }
+    if (y2 < ymin) {
+      x2 += ((x2 - x1) / (y2 - y1)) * (ymin - y2);
+      y2 = ymin;
+    } else if (y2 > ymax) {
+      x2 += ((x2 - x1) / (y2 - y1)) * (ymax - y2);
+      y2 = ymax;
+    }
+    return [x1, y1, x2, y2];
+  }
+
+  put(x, y) {
+    if (x < 0 || y < 0 || x >= this.width || y >= this.height) return;
+    this.pixel(x, y);
+  }
+
+  // One line from (rx1, ry1) to (rx2, ry2) in pixels; `caps` CAP_BEGIN and
+  // CAP_END for square ends.
+  line(rx1, ry1, rx2, ry2, caps = 0) {
+    if (rx1 === rx2 && ry1 === ry2) {
+      // A line of no length is one point: the pixel it falls in.
+      this.put(Math.floor(rx1), Math.floor(ry1));
+      return;
+    }
+    const cut = this.clip(rx1, ry1, rx2, ry2);
+    if (!cut) return;
+    let x1 = toFixed(cut[0]), y1 = toFixed(cut[1]), x2 = toFixed(cut[2]), y2 = toFixed(cut[3]);
+    const dx = Math.abs(x2 - x1), dy = Math.abs(y2 - y1);
+    if (dx < dy) {
+      // Steps down the rows.
+      let dir = TOP_TO_BOTTOM, swapped = false;
+      if (y1 > y2) {
+        swapped = true;
+        [x1, x2] = [x2, x1];
+        [y1, y2] = [y2, y1];
+        caps = swapCaps(caps);
+        dir = BOTTOM_TO_TOP;
+      }
+      const xinc = divide(x2 - x1, y2 - y1);
+      let x = x1 * 1024;  // 16.16
+      if ((this.lastDir ^ VERTICAL) === dir) caps |= swapped ? CAP_END : CAP_BEGIN;
+      if (caps & CAP_BEGIN) { y1 -= 32; x -= xinc >> 1; }
+      if (caps & CAP_END) y2 += 32;
+      let y = (y1 + 32) >> 6;
+      const ys = (y2 + 32) >> 6;
+      const round = xinc > 0 ? 32 : 0;
+      if (y !== ys) {
+        x += (((y * FIXED) + round - y1) * xinc) >> 6;
+        this.lastDir = dir;
+        do {
+          this.put(x >> 16, y);
+          x += xinc;
+        } while (++y < ys);
+      }
+    } else {
+      // Steps along the columns.
+      if (dx === 0) return;
+      let dir = LEFT_TO_RIGHT, swapped = false;
+      if (x1 > x2) {
+        swapped = true;
+        [x1, x2] = [x2, x1];
+        [y1, y2] = [y2, y1];
+        caps = swapCaps(caps);
+        dir = RIGHT_TO_LEFT;
+      }
+      const yinc = divide(y2 - y1, x2 - x1);
+      let y = y1 * 1024;
+      if ((this.lastDir ^ HORIZONTAL) === dir) caps |= swapped ? CAP_END : CAP_BEGIN;
+      if (caps & CAP_BEGIN) { x1 -= 32; y -= yinc >> 1; }
+      if (caps & CAP_END) x2 += 32;
+      let x = (x1 + 32) >> 6;
+      const xs = (x2 + 32) >> 6;
+      const round = yinc > 0 ? 32 : 0;
+      if (x !== xs) {
+        y += (((x * FIXED) + round - x1) * yinc) >> 6;
+        this.lastDir = dir;
+        do {
+          this.put(x, y >> 16);
+          y += yinc;
+        } while (++x < xs);
+      }
+    }
+  }
+}
+
+// Lines wider than a pixel with flat ends, unsmoothed: the rectangle around
+// the line is filled where it holds a pixel's centre, after the ends have
+// been moved by 31/64 pixel right and down (so a centre that falls on an
+// edge at a half pixel counts on the upper left side of the line).
+const NUDGE = 0.5;
+const fuzzyEqual = (a, b) => Math.abs(a - b) * 1e12 <= Math.min(Math.abs(a), Math.abs(b));
+
+export function wideLine(x1, y1, x2, y2, width, areaWidth, areaHeight, pixel) {
+  if ((x1 === x2 && y1 === y2) || !(width > 0)) return;
+  const ax = x1 + NUDGE, ay = y1 + NUDGE, bx = x2 + NUDGE, by = y2 + NUDGE;
+  const span = (left, right, top, bottom) => {
+    const c0 = Math.max(0, Math.trunc(left)), c1 = Math.min(areaWidth, Math.trunc(right));
+    const r0 = Math.max(0, Math.trunc(top)), r1 = Math.min(areaHeight, Math.trunc(bottom));
+    for (let y = r0; y < r1; ++y) for (let x = c0; x < c1; ++x) pixel(x, y);
+  };
+  const half = width / 2;
+  if (fuzzyEqual(ay, by)) {
+    span(Math.min(ax, bx), Math.max(ax, bx), ay - half, ay + half);
+    return;
+  }
+  if (fuzzyEqual(ax, bx)) {
+    span(ax - half, ax + half, Math.min(ay, by), Math.max(ay, by));
+    return;
+  }
+  // The rectangle's corners, and per row the run of centres inside it.
+  const length = Math.hypot(x2 - x1, y2 - y1);
+  const px = (-(y2 - y1) / length) * half, py = ((x2 - x1) / length) * half;
+  const corners = [[x1 + px, y1 + py], [x2 + px, y2 + py], [x2 - px, y2 - py], [x1 - px, y1 - py]];
+  const ys = corners.map((c) => c[1]);
+  const r0 = Math.max(0, Math.ceil(Math.min(...ys) - 0.5)), r1 = Math.min(areaHeight, Math.ceil(Math.max(...ys) - 0.5));
+  for (let y = r0; y < r1; ++y) {
+    const yc = y + 0.5;
+    let left = Infinity, right = -Infinity;
+    for (let k = 0; k < 4; ++k) {
+      const [sx, sy] = corners[k], [ex, ey] = corners[(k + 1) % 4];
+      if ((yc < sy) === (yc < ey)) continue;
+      const x = sx + ((yc - sy) * (ex - sx)) / (ey - sy);
+      left = Math.min(left, x);
+      right = Math.max(right, x);
+    }
+    if (left > right) continue;
+    const c0 = Math.max(0, Math.ceil(left - 0.5)), c1 = Math.min(areaWidth, Math.ceil(right - 0.5));
+    for (let x = c0; x < c1; ++x) pixel(x, y);
+  }
+}
+
+// The outline of an ellipse one pixel wide in the rectangle (x, y, w, h)
+// of whole pixels, unsmoothed: the midpoint walk over one quarter, from the
+// top down the flatter part and then down the steeper part, each run of
+// pixels mirrored into the four quarters.
+export function thinEllipse(rx, ry, w, h, pixel) {
+  const a = w / 2, b = h / 2;
+  const midx = rx + Math.trunc((w + 1) / 2), midy = ry + Math.trunc((h + 1) / 2);
+  const points = (px, py, length) => {
+    if (length === 0) return;
+    const x = px + midx, y = py + midy;
+    const leftX = midx + (midx - x) - (length - 1) - (w & 1);
+    const leftLength = Math.min(length, x - leftX);
+    const topY = midy + (midy - y) - (h & 1);
+    for (const row of [topY, y]) {
+      for (let k = 0; k < leftLength; ++k) pixel(leftX + k, row);
+      for (let k = 0; k < length; ++k) pixel(x + k, row);
+    }
+  };
+  let d = b * b - a * a * b + 0.25 * a * a;
+  let x = 0, y = Math.trunc((h + 1) / 2), startx = 0;
+  while (a * a * (2 * y - 1) > 2 * b * b * (x + 1)) {
+    if (d < 0) {
+      d += b * b * (2 * x + 3);
+      ++x;
+    } else {
+      d += b * b * (2 * x + 3) + a * a * (-2 * y + 2);
+      points(startx, y, x - startx + 1);
+      startx = ++x;
+      --y;
+    }
+  }
+  points(startx, y, x - startx + 1);
+  d = b * b * (x + 0.5) * (x + 0.5) + a * a * ((y - 1) * (y - 1) - b * b);
+  const miny = h & 1;
+  while (y > miny) {
+    if (d < 0) {
+      d += b * b * (2 * x + 2) + a * a * (-2 * y + 3);
+      ++x;
+    } else {
+      d += a * a * (-2 * y + 3);
+    }
+    --y;
+    points(x, y, 1);
+  }
+}
+
+// A line wider than a pixel with round ends, unsmoothed: every pixel whose
+// centre lies within half the width of the segment. The centre is taken a
+// hair up and left, so that a centre exactly on the edge counts below and
+// right of the line and not above or left of it, as the fill rule does.
+export function roundLine(x1, y1, x2, y2, width, areaWidth, areaHeight, pixel) {
+  const half = width / 2, hair = 1 / 128;
+  const dx = x2 - x1, dy = y2 - y1, length2 = dx * dx + dy * dy;
+  const c0 = Math.max(0, Math.floor(Math.min(x1, x2) - half)), c1 = Math.min(areaWidth - 1, Math.ceil(Math.max(x1, x2) + half));
+  const r0 = Math.max(0, Math.floor(Math.min(y1, y2) - half)), r1 = Math.min(areaHeight - 1, Math.ceil(Math.max(y1, y2) + half));
+  for (let y = r0; y <= r1; ++y) {
+    for (let x = c0; x <= c1; ++x) {
+      const sx = x + 0.5 - hair, sy = y + 0.5 - hair;
+      const t = length2 === 0 ? 0 : Math.max(0, Math.min(1, ((sx - x1) * dx + (sy - y1) * dy) / length2));
+      const ex = sx - (x1 + t * dx), ey = sy - (y1 + t * dy);
+      if (ex * ex + ey * ey < half * half) pixel(x, y);
+    }
+  }
+}
+
+// A circle's outline wider than a pixel, unsmoothed: every pixel whose
+// centre (taken a hair up and left, as above) lies within half the width
+// of the circle of radius `radius` about (cx, cy).
+export function wideCircle(cx, cy, radius, width, areaWidth, areaHeight, pixel) {
+  const half = width / 2, hair = 1 / 128;
+  const c0 = Math.max(0, Math.floor(cx - radius - half)), c1 = Math.min(areaWidth - 1, Math.ceil(cx + radius + half));
+  const r0 = Math.max(0, Math.floor(cy - radius - half)), r1 = Math.min(areaHeight - 1, Math.ceil(cy + radius + half));
+  for (let y = r0; y <= r1; ++y) {
+    for (let x = c0; x <= c1; ++x) {
+      const d = Math.hypot(x + 0.5 - hair - cx, y + 0.5 - hair - cy);
+      if (Math.abs(d - radius) < half) pixel(x, y);
+    }
+  }
+}
