@@ -55,37 +55,6 @@ describe('scenarios played through the page', () => {
   test('no script errors', () => assert.deepEqual(page.errors, []));
 });
 
-// The picture areas draw their lines unsmoothed on whole pixels: from the
-// pixel each end falls in to the other, both drawn, `width` pixels across
-// (the line's pixel and floor(width / 2) before it), cut off at the edges.
-test('picture lines on whole pixels', async () => {
-  const drawn = await page.eval(`(() => {
-    tarnwickTest.stop();
-    const picture = tarnwickTest.page.pictures[0];
-    const red = 255, blue = 192 << 16;
-    picture.replay(new Float32Array([1,
-      3, red, 2, 1, 10.3, 20.7, 14.9, 20.2,
-      3, blue, 1, 3, 0.5, 0.5, 3.9, 3.2, -50, 2.5, 1e30, 2.5, 1e30, -1e30, 2e30, -5e29]));
-    const { w, pixels } = picture;
-    const at = (x, y) => (pixels[y * w + x] & 0xffffff).toString(16);
-    const rows = [];
-    for (let y = 0; y < 22; ++y) for (let x = 0; x < 20; ++x) if (at(x, y) !== 'ffffff') rows.push(x + ',' + y + ':' + at(x, y));
-    return rows;
-  })()`);
-  const expected = [];
-  // The width-1 blue diagonal (0,0)..(3,3), then the width-1 blue line along
-  // row 2 across the whole width; a line far outside draws nothing (and
-  // takes no time: a walk to 1e30 would never end).
-  for (let y = 0; y < 22; ++y) {
-    for (let x = 0; x < 20; ++x) {
-      if (y === 2) expected.push(`${x},${y}:c00000`);
-      else if (x === y && x <= 3) expected.push(`${x},${y}:c00000`);
-      else if (x >= 10 && x <= 14 && (y === 19 || y === 20)) expected.push(`${x},${y}:ff`);
-    }
-  }
-  assert.deepEqual(drawn, expected);
-});
-
 describe('real input', () => {
   before(async () => {
     // A fresh start, running on its timer, in MANUAL: the sliders stay

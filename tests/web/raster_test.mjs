@@ -34,6 +34,10 @@ const THIN = [
   ['cut off at the left edge', [[-5, 2, 3, 2, 0]], row(2, 0, 2)],
   ['cut off at the right and bottom edges of a 10 x 10 area', [[7, 2, 15, 2, 0], [4, 6, 4, 30, 0]],
     [...row(2, 7, 9), ...column(4, 6, 9)], 10],
+  // A line to 1e30 is cut before it is walked (a walk that far would never
+  // end); one wholly outside draws nothing.
+  ['a line to 1e30 is cut to the area', [[-50, 2.5, 1e30, 2.5, 0]], row(2, 0, 9), 10],
+  ['a line far outside draws nothing', [[1e30, -1e30, 2e30, -5e29, 0]], [], 10],
 ];
 
 for (const [what, lines, expected, size = 1000] of THIN) {
@@ -55,12 +59,14 @@ const WIDE = [
   // beyond the 2.5-pixel radius.
   ['a round-ended line 5 wide', 32, 40, 32, 120, 5, true,
     [...column(30, 38, 121), ...column(31, 38, 121), ...column(32, 38, 121), ...column(33, 38, 121), ...column(34, 40, 119)]],
+  ['a wide line to 1e30 is cut to the area', -50, 5, 1e30, 5, 2, false, [...row(4, 0, 9), ...row(5, 0, 9)], 10],
+  ['a wide line far outside draws nothing', 1e30, -1e30, 2e30, -5e29, 3, false, [], 10],
 ];
 
-for (const [what, x1, y1, x2, y2, width, round, expected] of WIDE) {
+for (const [what, x1, y1, x2, y2, width, round, expected, size = 1000] of WIDE) {
   const got = [];
   const draw = round ? roundLine : wideLine;
-  draw(x1, y1, x2, y2, width, 1000, 1000, (x, y) => got.push([x, y]));
+  draw(x1, y1, x2, y2, width, size, size, (x, y) => got.push([x, y]));
   assert.deepEqual(sorted(got), sorted(expected), what);
 }
 console.log(`${THIN.length + WIDE.length} lines drawn on the expected pixels`);
