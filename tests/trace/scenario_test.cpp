@@ -181,6 +181,9 @@ TEST(TraceTool, BadInputGivesOneLineAndItsStatus) {
 // run is held to 256 MiB of address space, which a tool that kept reading
 // the line would soon exhaust; `timeout` only guards against a hang.
 TEST(TraceTool, EndlessLineIsRefusedInFlatMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves far more address space than the limit this test sets";
+#endif
   const std::string err = ::testing::TempDir() + "/tarnwick_trace_zero_" +
                           std::to_string(getpid()) + ".txt";
   const std::string command = "ulimit -v 262144; timeout 300 '" +
@@ -197,6 +200,9 @@ TEST(TraceTool, EndlessLineIsRefusedInFlatMemory) {
 // Four million events need more than the 100 MiB of address space the run
 // is given.
 TEST(TraceTool, OutOfMemoryGivesOneLineAndStatus1) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves far more address space than the limit this test sets";
+#endif
   const std::string err = ::testing::TempDir() + "/tarnwick_trace_memory_" +
                           std::to_string(getpid()) + ".txt";
   const std::string command = "yes '1 auto' | head -n 4000000 | (ulimit -v 102400; timeout 300 '" +
