@@ -164,14 +164,13 @@ std::vector<SweepPoint> RunSweep(
       done.fetch_add(1);
     }
   };
+  // Without a progress report this thread is one of the workers; with one,
+  // it only wakes to report, so all `threads` workers run beside it.
   std::vector<std::thread> workers;
-  for (unsigned t = 1; t < threads; ++t) workers.emplace_back(work);
+  for (unsigned t = progress ? 0 : 1; t < threads; ++t) workers.emplace_back(work);
   if (!progress) {
     work();
   } else {
-    // This thread reports; the workers run. With one thread asked for, one
-    // worker runs beside the reporting thread.
-    if (workers.empty()) workers.emplace_back(work);
     while (done.load() < grid.size()) {
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
       progress(done.load(), grid.size());
