@@ -192,6 +192,24 @@ describe('real input', () => {
     assert.equal(await page.eval(open), false);
   });
 
+  test('the description window is scaled with the main window', async () => {
+    // Its size on screen over its own size, against the scale set.
+    const shown = (id) => page.eval(`(() => { const e = document.getElementById('${id}');
+      return e.getBoundingClientRect().width / e.offsetWidth; })()`);
+    try {
+      await page.eval('tarnwickTest.setScale(0.5), true');
+      await page.click(...await centre('[data-name="Command3"]'));
+      assert.equal(await shown('form1'), 0.5);
+      assert.equal(await shown('form2'), 0.5, 'opened at the main window\'s scale');
+      await page.eval('tarnwickTest.setScale(0.75), true');
+      assert.equal(await shown('form2'), 0.75, 'and it follows a new scale');
+      await page.click(...await centre('#form2 [data-name="Command1"]'));
+      assert.equal(await page.eval('document.getElementById("form2") === null'), true, 'its close button works scaled');
+    } finally {
+      await page.eval('tarnwickTest.page.fixedScale = false, tarnwickTest.page.fit(), true');
+    }
+  });
+
   test('the accessibility tree: six sliders in readout units, the buttons named', async () => {
     await page.send('Accessibility.enable');
     const { nodes } = await page.send('Accessibility.getFullAXTree');

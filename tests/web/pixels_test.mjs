@@ -9,10 +9,9 @@
 //
 // Each case has the largest share of differing pixels outside text that
 // passes. What differs today is what two renderers do not share: the
-// anti-aliased edges of the banner's vector art (about 970 pixels), the
-// scroll bars' arrow glyphs and the corner pixels of their buttons, and
-// text anti-aliasing spilling a pixel past its box: about 1,500 pixels
-// (0.22 %) in all. The pictures of one machine are the same on every run,
+// anti-aliased edges of the banner's vector art (about 970 pixels) and
+// text anti-aliasing spilling a pixel past its box: about 1,200 pixels
+// (0.19 %) in all. The pictures of one machine are the same on every run,
 // so each limit is its measured share with a margin of 0.015 percentage
 // points, about 100 pixels: less than the 200-odd pixels a 5-pixel pipe
 // or signal line 120 pixels long changes when it moves by one pixel, and
@@ -44,10 +43,10 @@ const MANUAL = `1 slider 0 500
 
 // name, scenario file or text, tick, largest share in % outside text.
 const CASES = [
-  ['lesson3-250', { file: 'lessons/3-derivative.txt' }, 250, 0.239],
-  ['lesson3-1000', { file: 'lessons/3-derivative.txt' }, 1000, 0.239],
-  ['lesson1-600', { file: 'lessons/1-proportional.txt' }, 600, 0.250],
-  ['auto-then-manual-240', { text: MANUAL }, 240, 0.238],
+  ['lesson3-250', { file: 'lessons/3-derivative.txt' }, 250, 0.200],
+  ['lesson3-1000', { file: 'lessons/3-derivative.txt' }, 1000, 0.200],
+  ['lesson1-600', { file: 'lessons/1-proportional.txt' }, 600, 0.211],
+  ['auto-then-manual-240', { text: MANUAL }, 240, 0.199],
 ];
 
 function run(command, args) {

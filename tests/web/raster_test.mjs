@@ -11,7 +11,7 @@
 //
 //   node raster_test.mjs
 import assert from 'node:assert/strict';
-import { ThinLines, CAP_BEGIN, CAP_END, wideLine, roundLine } from '../../web/page/pixels.js';
+import { ThinLines, CAP_BEGIN, CAP_END, wideLine, roundLine, scrollArrow } from '../../web/page/pixels.js';
 
 const key = ([x, y]) => `${x},${y}`;
 const sorted = (pixels) => pixels.map(key).sort();
@@ -70,3 +70,25 @@ for (const [what, x1, y1, x2, y2, width, round, expected, size = 1000] of WIDE) 
   assert.deepEqual(sorted(got), sorted(expected), what);
 }
 console.log(`${THIN.length + WIDE.length} lines drawn on the expected pixels`);
+
+// The scroll bars' arrows in their buttons' own pixels: at rest as read off
+// the desktop window's picture (a thin 16 x 9 button of a horizontal bar,
+// a full-size 17 x 16 one of a vertical bar); held down, moved a pixel
+// right, and down where the face has room (the thin button's 5-pixel
+// arrow fills its 5-pixel face, so it stays at the same height).
+const ARROWS = [
+  ['thin, left', 16, 9, 'left', false, [[6, 4], ...column(7, 3, 5), ...column(8, 2, 6)]],
+  ['thin, right', 16, 9, 'right', false, [[8, 4], ...column(7, 3, 5), ...column(6, 2, 6)]],
+  ['thin, left, held', 16, 9, 'left', true, [[7, 4], ...column(8, 3, 5), ...column(9, 2, 6)]],
+  ['full, up', 17, 16, 'up', false, [[7, 6], ...row(7, 6, 8), ...row(8, 5, 9), ...row(9, 4, 10)]],
+  ['full, down', 17, 16, 'down', false, [[7, 9], ...row(8, 6, 8), ...row(7, 5, 9), ...row(6, 4, 10)]],
+  ['full, down, held', 17, 16, 'down', true, [[8, 10], ...row(9, 7, 9), ...row(8, 6, 10), ...row(7, 5, 11)]],
+];
+for (const [what, w, h, direction, pressed, expected] of ARROWS) {
+  const got = [];
+  for (const [x, y, rw, rh] of scrollArrow(w, h, direction, pressed)) {
+    for (let j = 0; j < rh; ++j) for (let i = 0; i < rw; ++i) got.push([x + i, y + j]);
+  }
+  assert.deepEqual(sorted(got), sorted(expected), `the scroll bar arrow: ${what}`);
+}
+console.log(`${ARROWS.length} scroll bar arrows drawn on the expected pixels`);

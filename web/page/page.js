@@ -207,8 +207,12 @@ class Page {
     this.setScale(scale > 0 ? scale : 1);
   }
 
+  // The main window and the description window are scaled alike.
   setScale(scale) {
+    this.scale = scale;
     this.form1.style.transform = `scale(${scale})`;
+    const panel = document.getElementById('form2');
+    if (panel) panel.style.transform = `scale(${scale})`;
     this.stage.style.width = `${this.form1.offsetWidth * scale}px`;
     this.stage.style.height = `${this.form1.offsetHeight * scale}px`;
   }
@@ -302,9 +306,13 @@ class Page {
       if (event.key === 'Escape') panel.remove();
     });
     this.makeMovable(panel, title);
+    // Scaled about its top left corner, as the main window is, and opened
+    // 40 window pixels in from the main window's corner.
+    const scale = this.scale ?? 1;
+    panel.style.transform = `scale(${scale})`;
     const r = this.form1.getBoundingClientRect();
-    panel.style.left = `${Math.max(0, Math.round(r.left + 40))}px`;
-    panel.style.top = `${Math.max(0, Math.round(r.top + 40))}px`;
+    panel.style.left = `${Math.max(0, Math.round(r.left + 40 * scale))}px`;
+    panel.style.top = `${Math.max(0, Math.round(r.top + 40 * scale))}px`;
     this.raiseDescription(panel);
     text.focus();
     text.setSelectionRange(0, 0);

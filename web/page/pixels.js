@@ -272,3 +272,80 @@ export function wideCircle(cx, cy, radius, width, areaWidth, areaHeight, pixel) 
     }
   }
 }
+
+// The solid arrow in a scroll bar's arrow button `w` x `h` pixels, as the
+// desktop paints it: rectangles [x, y, width, height] in the button's own
+// pixels, for `direction` 'up', 'down', 'left' or 'right'.
+//
+// On a bar thinner than the style's full 16 px the arrow is the window's
+// own: rows (or columns) of 1, 3, 5, ... pixels from the tip, at most 7
+// across, centred in the face inside the 2 px edge (leftover pixel left and
+// up); pressed, it moves a pixel right and down where the face has room.
+//
+// On a full-size bar it is the style's: in the square of side
+// s = min(w - 8, h - 8) centred in the button 4 px in (leftover pixel left
+// and up), the triangle with its tip b = floor(s / 5) from one side and
+// its base on the middle line, of sides at 45 degrees, filled with its
+// outline, moved so that its bounding box's centre (integer halves) sits
+// one pixel up and left of the square's middle; pressed, a pixel right and
+// down.
+export const SCROLL_BAR_EXTENT = 16;
+
+export function scrollArrow(w, h, direction, pressed) {
+  const horizontal = direction === 'left' || direction === 'right';
+  const rects = [];
+  // Rows 1, 3, 5, ... from a tip at (tx, ty), `depth` of them, going
+  // away from the tip toward the base.
+  const triangle = (tx, ty, depth, clip) => {
+    for (let step = 0; step < depth; ++step) {
+      const half = step;
+      let r;
+      if (direction === 'left') r = [tx + step, ty - half, 1, 2 * half + 1];
+      else if (direction === 'right') r = [tx - step, ty - half, 1, 2 * half + 1];
+      else if (direction === 'up') r = [tx - half, ty + step, 2 * half + 1, 1];
+      else r = [tx - half, ty - step, 2 * half + 1, 1];
+      rects.push(clip ? clip(r) : r);
+    }
+  };
+  if ((horizontal ? h : w) < SCROLL_BAR_EXTENT) {
+    const fx = 2, fy = 2, fw = w - 4, fh = h - 4;
+    const across = horizontal ? fh : fw, along = horizontal ? fw : fh;
+    let base = Math.min(across, 2 * along - 1, 7);
+    if (base % 2 === 0) --base;
+    if (base < 1) return rects;
+    const depth = (base + 1) / 2;
+    const bw = horizontal ? depth : base, bh = horizontal ? base : depth;
+    let bx = fx + Math.floor((fw - bw) / 2), by = fy + Math.floor((fh - bh) / 2);
+    if (pressed) {
+      bx += Math.min(1, fx + fw - 1 - (bx + bw - 1));
+      by += Math.min(1, fy + fh - 1 - (by + bh - 1));
+    }
+    const mid = (base - 1) / 2;
+    if (direction === 'left') triangle(bx, by + mid, depth);
+    else if (direction === 'right') triangle(bx + bw - 1, by + mid, depth);
+    else if (direction === 'up') triangle(bx + mid, by, depth);
+    else triangle(bx + mid, by + bh - 1, depth);
+    return rects;
+  }
+  const rw = w - 8, rh = h - 8;
+  const size = Math.min(rw, rh);
+  if (size <= 1) return rects;
+  const b = Math.floor(size / 5), sq = 2 * Math.floor(size / 2), m = sq / 2;
+  // The tip, and the bounding box's centre, before the move.
+  let tx, ty, cx, cy;
+  if (direction === 'up') [tx, ty, cx, cy] = [m, b, m, Math.floor((b + m) / 2)];
+  else if (direction === 'down') [tx, ty, cx, cy] = [m, sq - b, m, Math.floor((m + sq - b) / 2)];
+  else if (direction === 'left') [tx, ty, cx, cy] = [b, m, Math.floor((b + m) / 2), m];
+  else [tx, ty, cx, cy] = [sq - b, m, Math.floor((m + sq - b) / 2), m];
+  const shift = pressed ? 1 : 0;
+  const dx = m - cx - 1 + shift, dy = m - cy - 1 + shift;
+  const ox = 4 + Math.floor((rw - size) / 2), oy = 4 + Math.floor((rh - size) / 2);
+  // Drawn into a square picture of side sq first: what falls outside is lost.
+  const clip = ([x, y, cw, ch]) => {
+    const x0 = Math.max(0, x), y0 = Math.max(0, y);
+    const x1 = Math.min(sq, x + cw), y1 = Math.min(sq, y + ch);
+    return [ox + x0, oy + y0, Math.max(0, x1 - x0), Math.max(0, y1 - y0)];
+  };
+  triangle(tx + dx, ty + dy, m - b + 1, clip);
+  return rects.filter(([, , cw, ch]) => cw > 0 && ch > 0);
+}

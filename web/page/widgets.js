@@ -8,7 +8,7 @@
 export const TWIPS_PER_PIXEL = 15;
 export const px = (twips) => Math.round(twips / TWIPS_PER_PIXEL);
 export const css = (c) => `rgb(${c & 255},${(c >>> 8) & 255},${(c >>> 16) & 255})`;
-import { ThinLines, thinEllipse, roundLine, wideCircle } from './pixels.js';
+import { ThinLines, thinEllipse, roundLine, wideCircle, scrollArrow } from './pixels.js';
 
 const INTERFACE_FONT = '8pt "Liberation Sans Narrow", "Arial Narrow", sans-serif';
 const BORDER_FACE = 0xc0c0c0;
@@ -270,6 +270,34 @@ export class ScrollBar {
       set(this.moreArrow, L - a, a);
     }
     this.setThumbStyle = (start) => set(this.thumb, start, this.thumbLength);
+    const thickness = this.vertical ? this.rect.w : this.rect.h;
+    const [w, h] = this.vertical ? [thickness, a] : [a, thickness];
+    for (const node of [this.lessArrow, this.moreArrow]) {
+      // The arrow is drawn pixel by pixel on a canvas the button's size, as
+      // the desktop draws it (a smoothed CSS triangle would not match).
+      const canvas = document.createElement('canvas');
+      canvas.className = 'glyph';
+      canvas.width = w;
+      canvas.height = h;
+      node.replaceChildren(canvas);
+      this.drawArrow(node, false);
+    }
+  }
+
+  // The arrow of button `node`, up or at rest.
+  drawArrow(node, pressed) {
+    const canvas = node.firstChild;
+    const g = canvas.getContext('2d');
+    g.clearRect(0, 0, canvas.width, canvas.height);
+    g.fillStyle = '#000';
+    const direction = ['up', 'down', 'left', 'right'].find((d) => node.classList.contains(d));
+    for (const [x, y, w, h] of scrollArrow(canvas.width, canvas.height, direction, pressed)) g.fillRect(x, y, w, h);
+  }
+
+  // A button held down or let go: its look and its arrow's place.
+  pressArrow(node, pressed) {
+    node.classList?.toggle('pressed', pressed);
+    if (node === this.lessArrow || node === this.moreArrow) this.drawArrow(node, pressed);
   }
 
   // Pixel offset of the thumb's start for a position (rounded as the style does).
@@ -380,7 +408,7 @@ export class ScrollBar {
     }
     const target = event.target;
     this.hold = { kind: 'repeat', target };
-    target.classList?.add('pressed');
+    this.pressArrow(target, true);
     const fire = () => {
       const d = step();
       if (d !== 0) this.change(this.position + d);
@@ -414,7 +442,7 @@ export class ScrollBar {
     }
     if (hold.kind === 'repeat') {
       clearTimeout(hold.timer);
-      hold.target.classList?.remove('pressed');
+      this.pressArrow(hold.target, false);
       return;
     }
     this.thumb.classList.remove('held');
