@@ -15,18 +15,18 @@ struct RuleCase {
 };
 
 // Worked by hand, h = tauc + theta:
-//  1: h = 10, Kc = 100 / (2 x 10) = 5, tauI = min(100, 40) = 40;
+//  case 1, h = 10, Kc = 100 / (2 x 10) = 5, tauI = min(100, 40) = 40;
 //     integral 40 / 5 = 8.
-//  2: h = 6, Kc = 8 / (0.5 x 6) = 2.6667, tauI = min(8, 24) = 8;
+//  case 2, h = 6, Kc = 8 / (0.5 x 6) = 2.6667, tauI = min(8, 24) = 8;
 //     integral 8 / 2.6667 = 3.
-//  3: h = 2.5, Kc = 20 / (4 x 2.5) = 2, tauI = min(20, 10) = 10, tauD = 3;
+//  case 3, h = 2.5, Kc = 20 / (4 x 2.5) = 2, tauI = min(20, 10) = 10, tauD = 3;
 //     gain 2 (1 + 3/10) = 2.6, integral 10 / 2 = 5, derivative 2 x 3 = 6.
-//  4: integrating, h = 4, Kc = 1 / (0.1 x 4) = 2.5, tauI = 16; integral 6.4.
-//  5: integrating, h = 4, Kc = 1 / (1 x 4) = 0.25 (2.5 steps: to the even
+//  case 4, integrating, h = 4, Kc = 1 / (0.1 x 4) = 2.5, tauI = 16; integral 6.4.
+//  case 5, integrating, h = 4, Kc = 1 / (1 x 4) = 0.25 (2.5 steps: to the even
 //     2), tauI = 16, integral 64 beyond the slider: 49.9.
-//  6: integrating, h = 2, Kc = 1 / (0.01 x 2) = 50 beyond the slider: 10;
+//  case 6, integrating, h = 2, Kc = 1 / (0.01 x 2) = 50 beyond the slider: 10;
 //     tauI = 8, integral 0.16 -> 0.2.
-//  7: tau2 larger than tau: the rules take the larger as tau (same as 3).
+//  case 7, tau2 larger than tau: the rules take the larger as tau (same as 3).
 constexpr RuleCase kRules[] = {
     {"k=2 tau=100 theta=5", 5, 40, 0, 5, 8, 0, "settings: gain 5.0, integral 8.0 s, derivative 0.0 s"},
     {"k=0.5 tau=8 theta=2 tauc=4", 8.0 / 3, 8, 0, 8.0 / 3, 3, 0,

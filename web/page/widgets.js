@@ -218,12 +218,12 @@ function readingOf(name, format) {
 export class ScrollBar {
   // `actions`: complete(position) after a completed change; drag(position)
   // while the thumb is held; release() when the drag ends.
-  constructor(spec, range, vertical, actions, format) {
-    this.spec = spec;
+  constructor(row, range, vertical, actions, format) {
+    this.row = row;
     this.range = range;
     this.vertical = vertical;
     this.actions = actions;
-    this.reading = readingOf(spec.name, format);
+    this.reading = readingOf(row.name, format);
     this.position = range.start;  // the completed position
     this.thumbAt = null;          // the thumb's position during a drag
     this.node = document.createElement('div');
@@ -231,8 +231,8 @@ export class ScrollBar {
     this.node.tabIndex = 0;
     this.node.setAttribute('role', 'slider');
     this.node.setAttribute('aria-orientation', vertical ? 'vertical' : 'horizontal');
-    this.node.dataset.name = spec.name;
-    this.rect = pixelRect(spec.left, spec.top, spec.width, spec.height);
+    this.node.dataset.name = row.name;
+    this.rect = pixelRect(row.left, row.top, row.width, row.height);
     place(this.node, this.rect);
     const part = (cls) => {
       const d = document.createElement('div');
