@@ -16,37 +16,21 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/trace/tool_run.h"
+
 namespace {
 
-struct ToolRun {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using tarnwick::test::ReadAll;
+using tarnwick::test::ToolRun;
 
 std::string TempPath(const std::string& name) {
   return ::testing::TempDir() + "/tarnwick_lab_" + std::to_string(getpid()) + "_" + name;
 }
 
 ToolRun RunTool(const std::string& arguments) {
-  const std::string out = TempPath("out"), err = TempPath("err");
-  const std::string command = "cd '" + std::string(TARNWICK_SOURCE_DIR) + "/lessons' && '" +
-                              TARNWICK_TRACE_BINARY + "' " + arguments + " < /dev/null > '" + out +
-                              "' 2> '" + err + "'";
-  ToolRun run;
-  const int raw = std::system(command.c_str());
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  run.out = ReadAll(out);
-  run.err = ReadAll(err);
-  std::remove(out.c_str());
-  std::remove(err.c_str());
-  return run;
+  return tarnwick::test::RunCaptured("cd '" + std::string(TARNWICK_SOURCE_DIR) + "/lessons' && '" +
+                                         TARNWICK_TRACE_BINARY + "' " + arguments + " < /dev/null",
+                                     "lab");
 }
 
 // Every "--option" (and -h) that a text names, and the scenario events it

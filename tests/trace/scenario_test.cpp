@@ -17,6 +17,7 @@
 
 #include "tick/headless_panel.h"
 #include "tick/tick.h"
+#include "tests/trace/tool_run.h"
 
 namespace tarnwick::trace {
 namespace {
@@ -79,32 +80,17 @@ TEST(Scenario, BadLines) {
   }
 }
 
-// Runs the built tool through the shell; returns the exit status.
-struct ToolRun {
-  int status = -1;
-  std::string out, err;
-};
+using test::ReadAll;
+using test::ToolRun;
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
+// Runs the built tool through the shell with `scenario` on its standard input.
 ToolRun RunTool(const std::string& arguments, const std::string& scenario) {
-  // Files of their own per process: ctest runs the tool's tests side by side.
-  const std::string dir = ::testing::TempDir() + "/tarnwick_trace_" + std::to_string(getpid());
-  const std::string input = dir + "_in.txt", out = dir + "_out.csv", err = dir + "_err.txt";
+  // A file of its own per process: ctest runs the tool's tests side by side.
+  const std::string input = ::testing::TempDir() + "/tarnwick_trace_" + std::to_string(getpid()) + "_in.txt";
   std::ofstream(input) << scenario;
-  const std::string command = std::string("'") + TARNWICK_TRACE_BINARY + "' " + arguments +
-                              " < '" + input + "' > '" + out + "' 2> '" + err + "'";
-  ToolRun run;
-  const int raw = std::system(command.c_str());
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  run.out = ReadAll(out);
-  run.err = ReadAll(err);
-  for (const std::string& file : {input, out, err}) std::remove(file.c_str());
+  ToolRun run = test::RunCaptured(
+      std::string("'") + TARNWICK_TRACE_BINARY + "' " + arguments + " < '" + input + "'", "trace");
+  std::remove(input.c_str());
   return run;
 }
 
