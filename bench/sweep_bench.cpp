@@ -9,9 +9,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "tools/trace/sweep.h"
+#include "lab/sweep.h"
 
-namespace tarnwick::trace {
+namespace tarnwick {
 namespace {
 
 SweepPlan Lesson3Grid() {
@@ -51,4 +51,4 @@ BENCHMARK(BM_SweepLesson3)
     ->UseRealTime();
 
 }  // namespace
-}  // namespace tarnwick::trace
+}  // namespace tarnwick

@@ -40,17 +40,17 @@ const std::vector<Allowed>& LayerTable() {
       // not the model, the trend or the charts.
       {"ui/toolkit/", {"ui/toolkit/", "base/colour.h", "base/canvas.h"}, true},
       {"ui/", {"base/", "sim/", "trend/", "charts/", "tick/", "rows/", "ui/"}, true},
-      // The browser page's binding: the same core and rows, no Qt; a played
-      // scenario writes the trace tool's CSV rows.
-      {"web/", {"base/", "sim/", "trend/", "charts/", "tick/", "rows/", "tools/trace/csv_row.h", "web/"},
-       false},
-      {"tools/trace/", {"base/", "sim/", "trend/", "charts/", "tick/", "tools/trace/"}, false},
+      // The lab: what the runner, the page and the benchmarks share.
+      {"lab/", {"base/", "sim/", "trend/", "charts/", "tick/", "rows/", "lab/"}, false},
+      // The browser page's binding: the same core, rows and lab, no Qt.
+      {"web/", {"base/", "sim/", "trend/", "charts/", "tick/", "rows/", "lab/", "web/"}, false},
+      {"tools/trace/", {"base/", "sim/", "trend/", "charts/", "tick/", "lab/", "tools/trace/"}, false},
       // The window picture tool plays scenarios on the real window.
       {"tools/window_picture/",
-       {"base/", "sim/", "trend/", "charts/", "tick/", "rows/", "ui/", "tools/trace/", "tools/window_picture/"},
+       {"base/", "sim/", "trend/", "charts/", "tick/", "rows/", "ui/", "lab/", "tools/window_picture/"},
        true},
-      // The benchmarks measure the runner's sweeps too.
-      {"bench/", {"base/", "sim/", "trend/", "charts/", "tick/", "rows/", "ui/", "tools/trace/"}, true},
+      // The benchmarks measure the lab's sweeps too.
+      {"bench/", {"base/", "sim/", "trend/", "charts/", "tick/", "rows/", "ui/", "lab/"}, true},
   };
   return table;
 }
@@ -121,7 +121,7 @@ std::vector<std::string> CheckFile(const fs::path& root, const std::string& path
 
 std::vector<std::string> ProgramSources(const fs::path& root) {
   std::vector<std::string> sources;
-  for (const char* top : {"base", "sim", "trend", "charts", "tick", "rows", "ui", "web", "tools", "bench"}) {
+  for (const char* top : {"base", "sim", "trend", "charts", "tick", "rows", "lab", "ui", "web", "tools", "bench"}) {
     if (!fs::exists(root / top)) continue;
     for (const auto& entry : fs::recursive_directory_iterator(root / top)) {
       const std::string ext = entry.path().extension().string();
@@ -162,6 +162,8 @@ TEST(Layers, NamesTheFileAndLineOfAWrongInclude) {
   write("ui/toolkit/w.cpp", "#include <QWidget>\n#include \"base/colour.h\"\n#include \"tick/tick.h\"\n");
   write("rows/r.cpp", "#include \"base/colour.h\"\n#include \"ui/form1.h\"\n");
   write("web/w.cpp", "#include \"rows/layout.h\"\n#include <QString>\n");
+  write("lab/scenario.h", "#pragma once\n");
+  write("tick/uses_lab.cpp", "#include \"lab/scenario.h\"\n");
 
   EXPECT_TRUE(CheckFile(root, "trend/ok.cpp").empty());
   EXPECT_EQ(CheckFile(root, "trend/up.cpp"),
@@ -174,6 +176,9 @@ TEST(Layers, NamesTheFileAndLineOfAWrongInclude) {
             std::vector<std::string>{"rows/r.cpp:2: \"ui/form1.h\": rows/ may not use it"});
   EXPECT_EQ(CheckFile(root, "web/w.cpp"),
             std::vector<std::string>{"web/w.cpp:2: Qt header <QString> outside the window layer"});
+  // The lab sits above the core: nothing below it may use it.
+  EXPECT_EQ(CheckFile(root, "tick/uses_lab.cpp"),
+            std::vector<std::string>{"tick/uses_lab.cpp:1: \"lab/scenario.h\": tick/ may not use it"});
   fs::remove_all(root);
 }
 

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "base/number_text.h"
+#include "lab/csv_row.h"
 #include "rows/layout.h"
 #include "tick/tick.h"
-#include "tools/trace/csv_row.h"
 #include "web/batch_canvas.h"
 #include "web/page_panel.h"
 #include "web/window_json.h"
@@ -129,12 +129,12 @@ TW_EXPORT(tw_command_count) int tw_command_count(int picture) {
 TW_EXPORT(tw_reset_commands) void tw_reset_commands(int picture) { g_page->canvas(picture)->Reset(); }
 
 // The trace tool's CSV header, and the row of the last tick (with its line end).
-TW_EXPORT(tw_csv_header) int tw_csv_header() { return SetText(trace::kCsvHeader); }
+TW_EXPORT(tw_csv_header) int tw_csv_header() { return SetText(kCsvHeader); }
 TW_EXPORT(tw_csv_row) int tw_csv_row() {
   const std::int16_t sliders[3] = {g_page->panel.SliderPosition(0), g_page->panel.SliderPosition(1),
                                    g_page->panel.SliderPosition(2)};
   g_text.clear();
-  trace::AppendCsvRow(g_text, g_page->ticks, g_page->state, g_page->last, sliders);
+  AppendCsvRow(g_text, g_page->ticks, g_page->state, g_page->last, sliders);
   return static_cast<int>(g_text.size());
 }
 

@@ -18,11 +18,11 @@
 
 #include <gtest/gtest.h>
 
-#include "tools/trace/identify.h"
-#include "tools/trace/scenario.h"
-#include "tools/trace/step_summary.h"
-#include "tools/trace/sweep.h"
-#include "tools/trace/trace_run.h"
+#include "lab/identify.h"
+#include "lab/scenario.h"
+#include "lab/step_summary.h"
+#include "lab/sweep.h"
+#include "lab/trace_run.h"
 
 namespace tarnwick::trace {
 namespace {

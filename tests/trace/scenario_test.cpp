@@ -1,5 +1,5 @@
 // tarnwick-trace: the scenario parser's errors, and the tool end to end.
-#include "tools/trace/scenario.h"
+#include "lab/scenario.h"
 
 #include <unistd.h>
 
@@ -15,9 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/trace/tool_run.h"
 #include "tick/headless_panel.h"
 #include "tick/tick.h"
-#include "tests/trace/tool_run.h"
 
 namespace tarnwick::trace {
 namespace {

@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "base/number_text.h"
-#include "tools/trace/trace_run.h"
+#include "lab/trace_run.h"
 #include "tools/window_picture/window_picture.h"
 #include "ui/form1.h"
 
@@ -130,14 +130,14 @@ TEST_P(WindowPictureAgreement, ReadoutsAndSlidersShowTheTraceRunnersValues) {
   } else {
     text << c.scenario;
   }
-  trace::Scenario scenario;
-  trace::ParseError error;
-  ASSERT_TRUE(trace::ParseScenario(text, scenario, error)) << error.message;
+  Scenario scenario;
+  ParseError error;
+  ASSERT_TRUE(ParseScenario(text, scenario, error)) << error.message;
 
   // The runner's row of that tick, by column name.
   std::FILE* csv = std::tmpfile();
   ASSERT_NE(csv, nullptr);
-  ASSERT_TRUE(trace::RunTrace(scenario, c.tick, csv));
+  ASSERT_TRUE(RunTrace(scenario, c.tick, csv));
   std::rewind(csv);
   std::string all;
   for (int ch; (ch = std::fgetc(csv)) != EOF;) all.push_back(static_cast<char>(ch));

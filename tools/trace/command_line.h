@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "tools/trace/scenario.h"
+#include "lab/scenario.h"
 
 namespace tarnwick::trace {
 

@@ -12,11 +12,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "tools/trace/compare.h"
-#include "tools/trace/identify.h"
-#include "tools/trace/simc.h"
-#include "tools/trace/sweep.h"
-#include "tools/trace/trace_run.h"
+#include "lab/compare.h"
+#include "lab/identify.h"
+#include "lab/simc.h"
+#include "lab/sweep.h"
+#include "lab/trace_run.h"
 
 namespace tarnwick::trace {
 namespace {

@@ -20,14 +20,15 @@
 #include <string_view>
 #include <vector>
 
-#include "scenario.h"
+#include "lab/scenario.h"
+#include "lab/trace_run.h"
 #include "tools/trace/command_line.h"
 #include "tools/trace/lab_commands.h"
-#include "trace_run.h"
 
 namespace {
 
-using tarnwick::trace::Printable;
+using namespace tarnwick;
+using namespace tarnwick::trace;
 
 constexpr const char* kUsage =
     "usage: tarnwick-trace [OPTION]... [SCENARIO]\n"
@@ -110,7 +111,6 @@ constexpr const char* kUsage =
     "2 bad usage or a bad scenario (one line on standard error, nothing on standard output).\n";
 
 int Run(int argc, char** argv) {
-  using namespace tarnwick::trace;
   ValueOption ticksOption{"--ticks", {}}, bandOption{"--band", {}}, svgOption{"--svg", {}},
       atOption{"--at", {}};
   ValueOption simcOption{"--simc", {}}, stepOption{"--step", {}}, taucOption{"--tauc", {}};

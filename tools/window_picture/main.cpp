@@ -20,15 +20,15 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/trace/scenario.h"
+#include "lab/scenario.h"
+#include "rows/layout.h"
 #include "tools/window_picture/window_picture.h"
 #include "ui/app_setup.h"
 #include "ui/form1.h"
-#include "rows/layout.h"
 
 namespace {
 
-using tarnwick::trace::Printable;
+using tarnwick::Printable;
 
 constexpr const char* kUsage =
     "usage: tarnwick-window-picture SCENARIO TICK OUT.png\n"
@@ -134,9 +134,9 @@ int Picture(const std::string& scenarioPath, const std::string& tickText, const 
   if (!file) {
     return Fail(Printable(scenarioPath, SIZE_MAX) + ": cannot open: " + std::strerror(errno), 1);
   }
-  tarnwick::trace::Scenario scenario;
-  tarnwick::trace::ParseError error;
-  if (!tarnwick::trace::ParseScenario(file, scenario, error)) {
+  tarnwick::Scenario scenario;
+  tarnwick::ParseError error;
+  if (!tarnwick::ParseScenario(file, scenario, error)) {
     return Fail(Printable(scenarioPath, SIZE_MAX) + ":" + std::to_string(error.line) + ": " +
                     error.message,
                 1);
@@ -144,7 +144,7 @@ int Picture(const std::string& scenarioPath, const std::string& tickText, const 
   if (file.bad()) return Fail(Printable(scenarioPath, SIZE_MAX) + ": cannot read", 1);
   std::int64_t tick = 0;
   const std::int64_t last = scenario.ticks.value_or(INT64_MAX);
-  if (auto message = tarnwick::trace::ParseInteger(tickText, 0, last, tick); !message.empty()) {
+  if (auto message = tarnwick::ParseInteger(tickText, 0, last, tick); !message.empty()) {
     return UsageError("TICK: " + message +
                       (scenario.ticks ? " (the scenario runs " + std::to_string(last) + " ticks)"
                                       : std::string()));

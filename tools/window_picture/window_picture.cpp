@@ -11,14 +11,11 @@
 #include <algorithm>
 
 #include "charts/chart_backgrounds.h"
-#include "ui/chart_background_renderer.h"
 #include "rows/layout.h"
+#include "ui/chart_background_renderer.h"
 #include "ui/toolkit/twips.h"
 
 namespace tarnwick::window_picture {
-
-using trace::EventKind;
-using trace::ScenarioEvent;
 
 namespace {
 
@@ -175,7 +172,7 @@ void ApplyEvent(ui::Form1& form, const ScenarioEvent& event) {
   }
 }
 
-void PlayToTick(ui::Form1& form, const trace::Scenario& scenario, std::int64_t tick) {
+void PlayToTick(ui::Form1& form, const Scenario& scenario, std::int64_t tick) {
   form.Timer1().stop();
   std::size_t next = 0;
   for (std::int64_t t = 1; t <= tick; ++t) {

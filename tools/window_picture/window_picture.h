@@ -12,7 +12,7 @@
 #include <span>
 #include <vector>
 
-#include "tools/trace/scenario.h"
+#include "lab/scenario.h"
 #include "ui/form1.h"
 
 namespace tarnwick::window_picture {
@@ -20,12 +20,12 @@ namespace tarnwick::window_picture {
 // Applies one scenario event as the operator's action on the window: a
 // completed slider change, a thumb held or let go, a button clicked. The
 // window's own signal handlers do the rest, as they do for the mouse.
-void ApplyEvent(ui::Form1& form, const trace::ScenarioEvent& event);
+void ApplyEvent(ui::Form1& form, const ScenarioEvent& event);
 
 // Plays ticks 1..`tick` of the scenario on a loaded window: before each
 // tick its events, then the tick itself, called directly (the timer is
 // stopped and stays so), so the result does not depend on the clock.
-void PlayToTick(ui::Form1& form, const trace::Scenario& scenario, std::int64_t tick);
+void PlayToTick(ui::Form1& form, const Scenario& scenario, std::int64_t tick);
 
 // The whole window as it is painted now, at one device pixel per logical
 // pixel (992 x 734), in 32-bit RGB.

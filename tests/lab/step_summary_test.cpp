@@ -3,7 +3,7 @@
 // overshoot, one that empties and never reaches the band, one already
 // inside, a one-tick block, a load change, overflow. Then which operator
 // changes open a block, and how a held drag is headed and counted.
-#include "tools/trace/step_summary.h"
+#include "lab/step_summary.h"
 
 #include <cmath>
 #include <memory>
@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-namespace tarnwick::trace {
+namespace tarnwick {
 namespace {
 
 constexpr Settings kStart{{300, 170, 500}, {20, 500, 0}, false};
@@ -245,4 +245,4 @@ TEST(StepSummary, CsvRowHasOneCellPerColumn) {
 }
 
 }  // namespace
-}  // namespace tarnwick::trace
+}  // namespace tarnwick

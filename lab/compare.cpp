@@ -1,14 +1,14 @@
 // Runs compared: figures in columns or rows, levels overlaid.
-#include "tools/trace/compare.h"
+#include "lab/compare.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "tools/trace/lab_svg.h"
-#include "tools/trace/svg_canvas.h"
+#include "lab/lab_svg.h"
+#include "lab/svg_canvas.h"
 
-namespace tarnwick::trace {
+namespace tarnwick {
 namespace {
 
 constexpr double kTick = 0.25;
@@ -232,4 +232,4 @@ std::string CompareSvg(const std::vector<CompareRun>& runs, const std::vector<Le
   return figure.Document();
 }
 
-}  // namespace tarnwick::trace
+}  // namespace tarnwick

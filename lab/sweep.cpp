@@ -1,5 +1,5 @@
 // Tuning sweeps: the grid, the runs on every core, the CSV and the heat map.
-#include "tools/trace/sweep.h"
+#include "lab/sweep.h"
 
 #include <algorithm>
 #include <array>
@@ -12,10 +12,10 @@
 #include <thread>
 
 #include "base/sliders.h"
-#include "tools/trace/lab_svg.h"
-#include "tools/trace/trace_run.h"
+#include "lab/lab_svg.h"
+#include "lab/trace_run.h"
 
-namespace tarnwick::trace {
+namespace tarnwick {
 namespace {
 
 std::string Tenths(int position) {
@@ -416,4 +416,4 @@ std::string SweepHeatMap(const SweepPlan& plan, const std::vector<SweepPoint>& p
   return figure.Document();
 }
 
-}  // namespace tarnwick::trace
+}  // namespace tarnwick

@@ -1,13 +1,13 @@
 // The step-response fits on synthetic responses of known models: exact,
 // then rounded as the model stores its level (32 bits, around 50 %), and
 // the fit of the wrong model leaves the larger residual.
-#include "tools/trace/fit.h"
+#include "lab/fit.h"
 
 #include <cmath>
 
 #include <gtest/gtest.h>
 
-namespace tarnwick::trace {
+namespace tarnwick {
 namespace {
 
 struct Known {
@@ -64,4 +64,4 @@ TEST(Fit, TheRightModelLeavesTheSmallerResidual) {
 }
 
 }  // namespace
-}  // namespace tarnwick::trace
+}  // namespace tarnwick

@@ -2,13 +2,13 @@
 // where asked before the step, the step is what the slider gives, and the
 // suggested settings settle a set-point step of 10 % at three operating
 // points without overflowing or emptying the tank.
-#include "tools/trace/identify.h"
+#include "lab/identify.h"
 
 #include <cmath>
 
 #include <gtest/gtest.h>
 
-namespace tarnwick::trace {
+namespace tarnwick {
 namespace {
 
 TEST(Identify, StepTestHoldsTheLevelThenStepsTheOutput) {
@@ -55,4 +55,4 @@ TEST(Identify, ALevelThePumpCannotHoldIsRefused) {
 }
 
 }  // namespace
-}  // namespace tarnwick::trace
+}  // namespace tarnwick

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "tools/trace/scenario.h"
-#include "tools/trace/step_summary.h"
+#include "lab/scenario.h"
+#include "lab/step_summary.h"
 
-namespace tarnwick::trace {
+namespace tarnwick {
 
 // One swept setting, in slider positions (tenths of the setting's unit).
 struct SweepAxis {
@@ -70,4 +70,4 @@ enum class SweepMeasure { Iae, Settling, Overshoot };
 std::string SweepHeatMap(const SweepPlan& plan, const std::vector<SweepPoint>& points,
                          SweepMeasure measure, const std::string& title);
 
-}  // namespace tarnwick::trace
+}  // namespace tarnwick

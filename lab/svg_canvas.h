@@ -16,7 +16,7 @@
 #include "base/background_drawing.h"
 #include "base/canvas.h"
 
-namespace tarnwick::trace {
+namespace tarnwick {
 
 class SvgCanvas : public Canvas {
  public:
@@ -59,4 +59,4 @@ std::string SvgColour(Colour colour);
 std::string SvgDocument(const SvgCanvas& trend, const SvgCanvas& pumpChart,
                         const SvgCanvas& valveChart, const std::string& caption);
 
-}  // namespace tarnwick::trace
+}  // namespace tarnwick

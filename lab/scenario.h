@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-namespace tarnwick::trace {
+namespace tarnwick {
 
 enum class EventKind { Slider, Drag, Release, Gain, Integral, Derivative, Auto, Manual };
 
@@ -64,4 +64,4 @@ std::string Printable(const std::string& text, std::size_t longest = 40);
 std::string ParseInteger(const std::string& text, std::int64_t low, std::int64_t high,
                          std::int64_t& value);
 
-}  // namespace tarnwick::trace
+}  // namespace tarnwick

@@ -1,10 +1,10 @@
 // SIMC's rules and the conversion to this controller against values worked
 // by hand from the rules' formulas, and the model text a class types in.
-#include "tools/trace/simc.h"
+#include "lab/simc.h"
 
 #include <gtest/gtest.h>
 
-namespace tarnwick::trace {
+namespace tarnwick {
 namespace {
 
 struct RuleCase {
@@ -101,4 +101,4 @@ TEST(Simc, ModelTextErrors) {
 }
 
 }  // namespace
-}  // namespace tarnwick::trace
+}  // namespace tarnwick

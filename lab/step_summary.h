@@ -31,7 +31,7 @@
 #include "base/simulation_state.h"
 #include "tick/headless_panel.h"
 
-namespace tarnwick::trace {
+namespace tarnwick {
 
 // The operator's settings, as the panel and the state hold them.
 struct Settings {
@@ -166,4 +166,4 @@ std::string BlockCsvRow(const StepFigures& block);
 std::string SummaryText(const StepSummary& summary);
 std::string SummaryCsv(const StepSummary& summary);
 
-}  // namespace tarnwick::trace
+}  // namespace tarnwick

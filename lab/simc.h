@@ -20,7 +20,7 @@
 
 #include <string>
 
-namespace tarnwick::trace {
+namespace tarnwick {
 
 struct ProcessModel {
   bool integrating = false;
@@ -78,4 +78,4 @@ std::string SimcReport(const ProcessModel& model);
 // "12.35", "1.235E+04"), for the reports.
 std::string Short(double value);
 
-}  // namespace tarnwick::trace
+}  // namespace tarnwick

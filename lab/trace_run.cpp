@@ -1,16 +1,16 @@
 // Trace runner: applies a scenario's events between ticks and writes the
 // rows of csv_row.h.
-#include "trace_run.h"
+#include "lab/trace_run.h"
 
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "lab/csv_row.h"
 #include "tick/headless_panel.h"
 #include "tick/tick.h"
-#include "tools/trace/csv_row.h"
 
-namespace tarnwick::trace {
+namespace tarnwick {
 
 namespace {
 
@@ -128,4 +128,4 @@ bool RunTrace(const Scenario& scenario, std::int64_t ticks, const TraceOutputs& 
   return csv->Flush() && std::fflush(outputs.csv) == 0;
 }
 
-}  // namespace tarnwick::trace
+}  // namespace tarnwick

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-namespace tarnwick::trace {
+namespace tarnwick {
 
 struct StepRecord {
   double sampleTime = 0.25;    // s between samples
@@ -29,4 +29,4 @@ struct ModelFit {
 ModelFit FitFirstOrder(const StepRecord& record);
 ModelFit FitIntegrator(const StepRecord& record);
 
-}  // namespace tarnwick::trace
+}  // namespace tarnwick

@@ -1,6 +1,6 @@
 // Step response figures, kept as running values of the open block: nothing
 // grows with the length of a run.
-#include "tools/trace/step_summary.h"
+#include "lab/step_summary.h"
 
 #include <algorithm>
 #include <charconv>
@@ -10,7 +10,7 @@
 #include "base/model_constants.h"
 #include "sim/operator_handlers.h"
 
-namespace tarnwick::trace {
+namespace tarnwick {
 namespace {
 
 constexpr double kTickSeconds = 0.25;
@@ -349,4 +349,4 @@ std::string SummaryCsv(const StepSummary& summary) {
   return text;
 }
 
-}  // namespace tarnwick::trace
+}  // namespace tarnwick

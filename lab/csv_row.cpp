@@ -1,9 +1,9 @@
 // The CSV row of one tick.
-#include "tools/trace/csv_row.h"
+#include "lab/csv_row.h"
 
 #include <charconv>
 
-namespace tarnwick::trace {
+namespace tarnwick {
 
 const char* const kCsvHeader =
     "tick,MeasuredValue,PumpPressure,SupplyFlow,ValveCv,TankLevel,TankBarLevel,OutletCv,"
@@ -61,4 +61,4 @@ void AppendCsvRow(std::vector<char>& out, std::int64_t tick, const SimulationSta
   out.push_back('\n');
 }
 
-}  // namespace tarnwick::trace
+}  // namespace tarnwick

@@ -6,14 +6,14 @@
 // The dead time is searched on a grid of a quarter sample and refined by
 // golden-section search in the best cell; the time constant, for each dead
 // time, by golden-section search on its logarithm.
-#include "tools/trace/fit.h"
+#include "lab/fit.h"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
 
-namespace tarnwick::trace {
+namespace tarnwick {
 namespace {
 
 struct Linear {
@@ -107,4 +107,4 @@ ModelFit FitFirstOrder(const StepRecord& r) {
   return {best.gain, tau, theta, Rms(r, best.sse)};
 }
 
-}  // namespace tarnwick::trace
+}  // namespace tarnwick

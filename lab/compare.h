@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "tools/trace/scenario.h"
-#include "tools/trace/step_summary.h"
-#include "tools/trace/trace_run.h"
+#include "lab/scenario.h"
+#include "lab/step_summary.h"
+#include "lab/trace_run.h"
 
-namespace tarnwick::trace {
+namespace tarnwick {
 
 // The level and the set point of a run, kept per pixel column of the
 // overlay over ticks [from, to], so that memory does not grow with the run:
@@ -54,4 +54,4 @@ std::string CompareSvg(const std::vector<CompareRun>& runs, const std::vector<Le
 constexpr int kCompareColumns = 600;  // overlay width, pixels
 constexpr int kCompareHeight = 250;   // overlay height, pixels: 0..100 % of level
 
-}  // namespace tarnwick::trace
+}  // namespace tarnwick

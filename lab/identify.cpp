@@ -1,12 +1,12 @@
 // Step test, fits and SIMC settings on the plant itself.
-#include "tools/trace/identify.h"
+#include "lab/identify.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "tools/trace/trace_run.h"
+#include "lab/trace_run.h"
 
-namespace tarnwick::trace {
+namespace tarnwick {
 namespace {
 
 constexpr double kTick = 0.25;             // s
@@ -179,4 +179,4 @@ std::string IdentifyReport(const OperatingPoint& p, const Identification& r) {
   return text;
 }
 
-}  // namespace tarnwick::trace
+}  // namespace tarnwick

@@ -2,7 +2,7 @@
 // drawing code draws: for the same run and tick, the lines read back from
 // the SVG equal, in order, coordinate for coordinate, colour and width, the
 // calls a recording canvas sees since the picture was last erased.
-#include "tools/trace/svg_canvas.h"
+#include "lab/svg_canvas.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,12 +14,12 @@
 #include <gtest/gtest.h>
 
 #include "charts/chart_backgrounds.h"
+#include "lab/trace_run.h"
 #include "tests/recording_canvas.h"
 #include "tick/headless_panel.h"
 #include "tick/tick.h"
-#include "tools/trace/trace_run.h"
 
-namespace tarnwick::trace {
+namespace tarnwick {
 namespace {
 
 using testing::CanvasCall;
@@ -194,4 +194,4 @@ TEST(SvgPictures, ColoursAndAreaBackground) {
 }
 
 }  // namespace
-}  // namespace tarnwick::trace
+}  // namespace tarnwick

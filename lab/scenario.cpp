@@ -1,12 +1,12 @@
 // Scenario parser. Strict: every line is checked before any tick runs, so a
 // bad file produces one clear message and no output.
-#include "scenario.h"
+#include "lab/scenario.h"
 
 #include <charconv>
 #include <limits>
 #include <sstream>
 
-namespace tarnwick::trace {
+namespace tarnwick {
 namespace {
 
 struct EventSyntax {
@@ -223,4 +223,4 @@ bool ParseScenario(std::istream& in, Scenario& scenario, ParseError& error) {
   return true;
 }
 
-}  // namespace tarnwick::trace
+}  // namespace tarnwick

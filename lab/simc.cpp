@@ -1,5 +1,5 @@
 // SIMC tuning rules and their conversion to this controller's form.
-#include "tools/trace/simc.h"
+#include "lab/simc.h"
 
 #include <algorithm>
 #include <charconv>
@@ -9,7 +9,7 @@
 
 #include "base/sliders.h"
 
-namespace tarnwick::trace {
+namespace tarnwick {
 namespace {
 
 double Tauc(const ProcessModel& model) {
@@ -178,4 +178,4 @@ std::string SimcReport(const ProcessModel& m) {
   return text;
 }
 
-}  // namespace tarnwick::trace
+}  // namespace tarnwick

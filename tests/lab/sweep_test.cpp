@@ -1,7 +1,7 @@
 // Tuning sweeps: the grid text, every grid point the same run as the base
 // scenario edited by hand, grid order and the same bits on any number of
 // threads, and the block asked for.
-#include "tools/trace/sweep.h"
+#include "lab/sweep.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,9 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tools/trace/trace_run.h"
+#include "lab/trace_run.h"
 
-namespace tarnwick::trace {
+namespace tarnwick {
 namespace {
 
 Scenario Parse(const std::string& text) {
@@ -289,4 +289,4 @@ TEST(Sweep, ColourBarMarksRoundValues) {
 }
 
 }  // namespace
-}  // namespace tarnwick::trace
+}  // namespace tarnwick

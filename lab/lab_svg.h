@@ -7,9 +7,9 @@
 #include <string>
 
 #include "base/colour.h"
-#include "tools/trace/svg_canvas.h"
+#include "lab/svg_canvas.h"
 
-namespace tarnwick::trace {
+namespace tarnwick {
 
 class SvgFigure {
  public:
@@ -32,4 +32,4 @@ class SvgFigure {
 // Text safe inside an SVG element or attribute.
 std::string SvgEscaped(const std::string& text);
 
-}  // namespace tarnwick::trace
+}  // namespace tarnwick

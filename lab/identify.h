@@ -13,11 +13,11 @@
 #include <cstdint>
 #include <string>
 
-#include "tools/trace/fit.h"
-#include "tools/trace/simc.h"
-#include "tools/trace/step_summary.h"
+#include "lab/fit.h"
+#include "lab/simc.h"
+#include "lab/step_summary.h"
 
-namespace tarnwick::trace {
+namespace tarnwick {
 
 struct OperatingPoint {
   double level = 50;               // % (on the set point slider's 0.1 grid)
@@ -58,4 +58,4 @@ StepFigures ClosedLoopStep(const OperatingPoint& point, int gainPosition, int in
 
 std::string IdentifyReport(const OperatingPoint& point, const Identification& result);
 
-}  // namespace tarnwick::trace
+}  // namespace tarnwick

@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "scenario.h"
+#include "lab/csv_row.h"
+#include "lab/scenario.h"
+#include "lab/step_summary.h"
+#include "lab/svg_canvas.h"
 #include "tick/headless_panel.h"
-#include "tools/trace/csv_row.h"
-#include "tools/trace/step_summary.h"
-#include "tools/trace/svg_canvas.h"
 
-namespace tarnwick::trace {
+namespace tarnwick {
 
 // The window's picture sizes in pixels (inside the sunken edge) and the
 // colours their areas are cleared to.
@@ -62,4 +62,4 @@ bool RunTrace(const Scenario& scenario, std::int64_t ticks, std::FILE* out);
 // false if writing the CSV failed.
 bool RunTrace(const Scenario& scenario, std::int64_t ticks, const TraceOutputs& outputs);
 
-}  // namespace tarnwick::trace
+}  // namespace tarnwick

@@ -1,11 +1,11 @@
 // SVG picture areas.
-#include "tools/trace/svg_canvas.h"
+#include "lab/svg_canvas.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 
-namespace tarnwick::trace {
+namespace tarnwick {
 namespace {
 
 // Shortest text that reads back as the same value (float or double).
@@ -225,4 +225,4 @@ std::string SvgDocument(const SvgCanvas& trend, const SvgCanvas& pumpChart,
   return out;
 }
 
-}  // namespace tarnwick::trace
+}  // namespace tarnwick

@@ -1,13 +1,13 @@
 // Runs compared: the CSV rows and text columns carry each run's own step
 // figures, and the overlay keeps each pixel column's first, last, lowest
 // and highest level.
-#include "tools/trace/compare.h"
+#include "lab/compare.h"
 
 #include <sstream>
 
 #include <gtest/gtest.h>
 
-namespace tarnwick::trace {
+namespace tarnwick {
 namespace {
 
 std::vector<StepFigures> Blocks(const std::string& text) {
@@ -111,4 +111,4 @@ TEST(Compare, OverlayHasALegendNamingEachFile) {
 }
 
 }  // namespace
-}  // namespace tarnwick::trace
+}  // namespace tarnwick

@@ -1,9 +1,9 @@
 // SVG figures of the tuning tools.
-#include "tools/trace/lab_svg.h"
+#include "lab/lab_svg.h"
 
 #include <cstdio>
 
-namespace tarnwick::trace {
+namespace tarnwick {
 namespace {
 
 std::string Number(double value) {
@@ -70,4 +70,4 @@ std::string SvgFigure::Document() const {
          body_ + "</svg>\n";
 }
 
-}  // namespace tarnwick::trace
+}  // namespace tarnwick

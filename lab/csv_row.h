@@ -12,7 +12,7 @@
 #include "base/simulation_state.h"
 #include "tick/tick.h"
 
-namespace tarnwick::trace {
+namespace tarnwick {
 
 // The CSV header row, without the line end.
 extern const char* const kCsvHeader;
@@ -21,4 +21,4 @@ extern const char* const kCsvHeader;
 void AppendCsvRow(std::vector<char>& out, std::int64_t tick, const SimulationState& s,
                   const TickResult& result, const std::int16_t (&sliders)[3]);
 
-}  // namespace tarnwick::trace
+}  // namespace tarnwick
