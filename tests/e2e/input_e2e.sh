@@ -53,17 +53,19 @@ xdotool mousedown 3
 xdotool mouseup 3
 # The drag has ended with the left button still down: a later tick puts the
 # thumb back at the bottom. A drag that the right click left held would keep
-# the thumb up here until the left button goes up.
-if ! differed=$(wait_for_pixels "$shots/after-right-click.png" 136,530=192,192,192 136,572=239,239,239); then
-  echo "FAIL: a right click during the drag did not end it (the left button still down): $differed"
-  xdotool mouseup 1
-  exit 1
-fi
+# the thumb up here until the left button goes up. A context menu would
+# open at the pointer, over the thumb's place: the windows tell which.
+differed=
+wait_for_pixels "$shots/after-right-click.png" 136,530=192,192,192 136,572=239,239,239 >"$shots/differed" ||
+  differed=$(cat "$shots/differed")
 menu=$(windows)
+[ "$menu" = "$before" ] || xdotool key Escape
 xdotool mouseup 1
 if [ "$menu" != "$before" ]; then
-  xdotool key Escape
   echo "FAIL: a right click during the drag opened a context menu"
+  exit 1
+elif [ -n "$differed" ]; then
+  echo "FAIL: a right click during the drag did not end it (the left button still down): $differed"
   exit 1
 fi
 # The late release of the left button changes nothing: the controller keeps
