@@ -93,7 +93,7 @@ void StepSummary::AfterEvents(std::int64_t tick, const Settings& before, const S
     return;
   }
   const bool changed = !(before == after);
-  if (open_ && !changed) return;
+  if (open_ && !changed && tick != openAt_) return;
   if (open_) CloseBlock();
   block_ = StepFigures{};
   block_.firstTick = tick;

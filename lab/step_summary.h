@@ -129,6 +129,9 @@ class StepSummary {
   void AfterTick(std::int64_t tick, const SimulationState& s);
   // Closes the last block.
   void Finish();
+  // Opens a block at `tick` even when its events change nothing (a sweep's
+  // block starts where the base scenario's does, whatever its settings).
+  void OpenBlockAt(std::int64_t tick) { openAt_ = tick; }
 
   double Band() const { return band_; }
   const std::vector<StepFigures>& Blocks() const { return blocks_; }
@@ -139,6 +142,7 @@ class StepSummary {
 
   double band_;
   BlockSink sink_;
+  std::int64_t openAt_ = -1;
   std::vector<StepFigures> blocks_;  // closed blocks, kept only without a sink
 
   // The open block and its running values.

@@ -183,8 +183,8 @@ TEST(TuningLab, CompareAndSweepWriteTheirFiles) {
   const ToolRun sweep = RunTool("--sweep gain=5:6:1 --sweep integral=4:5:1 --block 2 --svg '" +
                                 map + "' --by settling 3-derivative.txt");
   EXPECT_EQ(sweep.status, 0) << sweep.err;
-  EXPECT_NE(sweep.err.find("note: the sweep sets its settings at tick 1; 2 events of the "
-                           "scenario that set them are dropped (lines 15, 16)"),
+  EXPECT_NE(sweep.err.find("note: every run follows the scenario to block 2 and takes the "
+                           "swept settings at its start, tick 961 (240.00 s)\n"),
             std::string::npos)
       << sweep.err;
   std::istringstream rows(sweep.out);
@@ -197,7 +197,7 @@ TEST(TuningLab, CompareAndSweepWriteTheirFiles) {
   }
   EXPECT_EQ(firstCells, "5.0,4.0,2;5.0,5.0,2;6.0,4.0,2;6.0,5.0,2;");
   const std::string heat = ReadAll(map);
-  EXPECT_NE(heat.find("settling time, s"), std::string::npos);
+  EXPECT_NE(heat.find(">settling time (band +/-0.5 % of level), s<"), std::string::npos);
   // The title says which step the colours measure; the best run's settings
   // come with their units.
   EXPECT_NE(heat.find(">Sweep of 3-derivative.txt, block 2 at 240.00 s: set point 50.0 % -&gt; "
@@ -221,9 +221,16 @@ TEST(TuningLab, CompareAndSweepWriteTheirFiles) {
     EXPECT_NE(full.err.find("tarnwick-trace: /dev/full: writing failed"), std::string::npos)
         << full.err;
   }
+  // From block 1 on, the scenario's own gain at 60 s gives way to the sweep's.
+  const ToolRun fromAuto = RunTool("--sweep gain=5:6:1 --block 1 3-derivative.txt");
+  EXPECT_EQ(fromAuto.status, 0) << fromAuto.err;
+  EXPECT_EQ(fromAuto.err,
+            "tarnwick-trace: note: every run follows the scenario to block 1 and takes the swept "
+            "settings at its start, tick 241 (60.00 s); 1 event of the scenario that sets them "
+            "from then on is dropped (line 15)\n");
   const ToolRun beyond = RunTool("--sweep gain=5:6:1 --block 9 3-derivative.txt");
   EXPECT_EQ(beyond.status, 2);
-  EXPECT_NE(beyond.err.find("--block 9: the runs have 6 blocks, 0 to 5"), std::string::npos)
+  EXPECT_EQ(beyond.err, "tarnwick-trace: --block 9: the scenario has 6 blocks, 0 to 5\n")
       << beyond.err;
 }
 

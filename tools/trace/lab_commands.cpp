@@ -275,20 +275,35 @@ int Sweep(const std::vector<std::string>& sweeps, const std::vector<std::string>
   if (const int status = ReadScenario(path, o.ticks.value.has_value(), plan.base, plan.ticks, name)) {
     return status;
   }
-  // Say which of the base's own events the sweep replaces.
+  if (std::string error = PrepareSweep(plan); !error.empty()) {
+    return Fail((o.block.value ? "--block " + Printable(*o.block.value) : std::string("--sweep")) +
+                ": " + error);
+  }
+  if (measure == SweepMeasure::Overshoot && !plan.baseBlock.setPointStep) {
+    return Fail("--by overshoot: block " + std::to_string(plan.block) + " (" +
+                Printable(plan.baseBlock.change, 60) +
+                ") is not a set-point step; overshoot does not apply (try iae or settling)");
+  }
+  // Say where the settings take effect and which of the base's own events
+  // they replace.
   const std::vector<ScenarioEvent> dropped = DroppedEvents(plan);
+  char at[64];
+  std::snprintf(at, sizeof at, "tick %lld (%.2f s)", static_cast<long long>(plan.changeTick),
+                static_cast<double>(plan.changeTick - 1) * 0.25);
+  std::string note = "tarnwick-trace: note: every run follows the scenario to block " +
+                     std::to_string(plan.block) + " and takes the swept settings at its start, " +
+                     at;
   if (!dropped.empty()) {
     std::string lines;
     for (const ScenarioEvent& event : dropped) {
       lines += (lines.empty() ? "" : ", ") + std::to_string(event.line);
     }
-    const std::string note = "tarnwick-trace: note: the sweep sets its settings at tick 1; " +
-                             std::to_string(dropped.size()) + " event" +
-                             (dropped.size() == 1 ? "" : "s") + " of the scenario that set them " +
-                             (dropped.size() == 1 ? "is" : "are") + " dropped (line" +
-                             (dropped.size() == 1 ? " " : "s ") + lines + ")\n";
-    std::fputs(note.c_str(), stderr);
+    note += "; " + std::to_string(dropped.size()) + " event" + (dropped.size() == 1 ? "" : "s") +
+            " of the scenario that " + (dropped.size() == 1 ? "sets" : "set") +
+            " them from then on " + (dropped.size() == 1 ? "is" : "are") + " dropped (line" +
+            (dropped.size() == 1 ? " " : "s ") + lines + ")";
   }
+  std::fputs((note + "\n").c_str(), stderr);
 
   // Progress on standard error once the sweep has taken a second.
   const auto start = std::chrono::steady_clock::now();
@@ -307,26 +322,15 @@ int Sweep(const std::vector<std::string>& sweeps, const std::vector<std::string>
   };
   const std::vector<SweepPoint> points = RunSweep(plan, 0, progress);
   if (shown && terminal) std::fputs("\n", stderr);
-  for (const SweepPoint& point : points) {
-    if (!point.found) {
-      return Fail("--block " + std::to_string(plan.block) + ": the runs have " +
-                  std::to_string(point.blocks) + " blocks, 0 to " +
-                  std::to_string(point.blocks - 1));
-    }
-  }
   if (o.svg.value) {
     std::string title = "Sweep of " + Printable(name.substr(name.rfind('/') + 1), 60) + ", ";
-    title += plan.block >= 0 ? "block " + std::to_string(plan.block) : std::string("last block");
-    // The block's time and, when every run has the same, its change: what
-    // a reader needs to know which step the colours measure.
-    const StepFigures& first = points.front().figures;
-    char at[48];
-    std::snprintf(at, sizeof at, " at %.2f s", first.StartSeconds());
-    title += at;
-    if (std::all_of(points.begin(), points.end(),
-                    [&](const SweepPoint& p) { return p.figures.change == first.change; })) {
-      title += ": " + Printable(first.change, 60);
-    }
+    title += "block " + std::to_string(plan.block);
+    // The block's time and the scenario's change there: what a reader
+    // needs to know which step the colours measure.
+    char when[48];
+    std::snprintf(when, sizeof when, " at %.2f s", plan.baseBlock.StartSeconds());
+    title += when;
+    title += ": " + Printable(plan.baseBlock.change, 60);
     if (const int status = WriteFile(*o.svg.value, SweepHeatMap(plan, points, measure, title))) {
       return status;
     }
