@@ -474,12 +474,12 @@ std::string SweepHeatMap(const SweepPlan& plan, const std::vector<SweepPoint>& p
   } else {
     figure.Text(legendLeft + 14, y, "no run settles without overflow or an empty tank", 10);
   }
-  figure.Text(legendLeft + 14, y + 13, "(among the runs that settle in the band", 10);
-  figure.Text(legendLeft + 14, y + 26,
-              "+/-" + bandText + " % of level: " + std::to_string(unsettled) + " of " +
-                  std::to_string(points.size()) + " runs do not)",
+  figure.Text(legendLeft + 14, y + 13, "chosen among the runs that settle", 10);
+  figure.Text(legendLeft + 14, y + 26, "in the band +/-" + bandText + " % of level;", 10);
+  figure.Text(legendLeft + 14, y + 39,
+              std::to_string(unsettled) + " of " + std::to_string(points.size()) + " runs do not",
               10);
-  y += 26;
+  y += 39;
   y += 34;
   figure.Rect(legendLeft, y - 9, 10, 10, kApartColour, Rgb(96, 96, 96));
   figure.Text(legendLeft + 14, y, "overflows or empties", 10);

@@ -319,7 +319,7 @@ TEST(Sweep, BestRunSettlesAndTiesAreSaid) {
     EXPECT_NE(svg.find(c.best), std::string::npos) << svg;
     EXPECT_NE(svg.find(c.figure), std::string::npos) << svg;
     EXPECT_EQ(svg.find(">2 runs tie at that; the least IAE of them<") != std::string::npos, c.tie);
-    EXPECT_NE(svg.find("1 of 4 runs do not)"), std::string::npos);
+    EXPECT_NE(svg.find(">1 of 4 runs do not<"), std::string::npos);
   }
 }
 

@@ -221,13 +221,14 @@ TEST(TuningLab, CompareAndSweepWriteTheirFiles) {
     EXPECT_NE(full.err.find("tarnwick-trace: /dev/full: writing failed"), std::string::npos)
         << full.err;
   }
-  // From block 1 on, the scenario's own gain at 60 s gives way to the sweep's.
-  const ToolRun fromAuto = RunTool("--sweep gain=5:6:1 --block 1 3-derivative.txt");
-  EXPECT_EQ(fromAuto.status, 0) << fromAuto.err;
-  EXPECT_EQ(fromAuto.err,
-            "tarnwick-trace: note: every run follows the scenario to block 1 and takes the swept "
-            "settings at its start, tick 241 (60.00 s); 1 event of the scenario that sets them "
-            "from then on is dropped (line 15)\n");
+  // From block 0 on, the scenario's own gain at the start gives way to the
+  // sweep's.
+  const ToolRun fromStart = RunTool("--sweep gain=5:6:1 --block 0 3-derivative.txt");
+  EXPECT_EQ(fromStart.status, 0) << fromStart.err;
+  EXPECT_EQ(fromStart.err,
+            "tarnwick-trace: note: every run follows the scenario to block 0 and takes the swept "
+            "settings at its start, tick 1 (0.00 s); 1 event of the scenario that sets them "
+            "from then on is dropped (line 12)\n");
   const ToolRun beyond = RunTool("--sweep gain=5:6:1 --block 9 3-derivative.txt");
   EXPECT_EQ(beyond.status, 2);
   EXPECT_EQ(beyond.err, "tarnwick-trace: --block 9: the scenario has 6 blocks, 0 to 5\n")
