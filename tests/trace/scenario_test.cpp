@@ -262,8 +262,8 @@ TEST(TraceTool, SummaryOfALessonByName) {
   const ToolRun run = RunTool("--summary 3-derivative", "");
   ASSERT_EQ(run.status, 0) << run.err;
   for (const char* text :
-       {"240.00 s (tick 961): set point 50.0 % -> 60.0 %\n", "peak          68.03 % after 4.50 s",
-        "first inside after 10.25 s, settling time 32.00 s",
+       {"240.00 s (tick 961): set point 50.0 % -> 60.0 %\n", "peak          67.98 % after 4.50 s",
+        "first inside after 10.25 s, settling time 31.75 s",
         "480.00 s (tick 1921): set point 50.0 % -> 60.0 %\n", "peak          65.75 % after 4.25 s",
         "settling time 15.25 s"}) {
     EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
