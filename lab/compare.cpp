@@ -47,15 +47,27 @@ const Row kRows[] = {
        return b.setPointStep ? Fixed(b.peak, 2, " % at ") + Fixed(b.peakTime, 2, " s")
                              : std::string("-");
      }},
-    {"overshoot",
+    // Past the set point, in % of the step from the level at the change;
+    // past the final level, in % of the level's own move (a proportional
+    // offset shows here, not above).
+    {"overshoot past SP",
      [](const StepFigures& b) {
        return b.setPointStep ? Fixed(b.overshootPercent, 1, " % of step") : std::string("-");
      }},
+    {"past final level",
+     [](const StepFigures& b) {
+       return b.setPointStep && b.overshootFinalPercent >= 0
+                  ? Fixed(b.overshootFinalPercent, 1, " % of move")
+                  : std::string("-");
+     }},
     {"largest deviation",
      [](const StepFigures& b) {
-       return Fixed(b.deviation, 2, " at ") + Fixed(b.deviationTime, 2, " s");
+       return Fixed(b.deviation, 2, " % of level at ") + Fixed(b.deviationTime, 2, " s");
      }},
-    {"settling time", [](const StepFigures& b) { return Time(b.settlingTime); }},
+    {"settling time",
+     [](const StepFigures& b) {
+       return Time(b.settlingTime) + Fixed(b.band, 2, " %)").insert(0, " (band +/-");
+     }},
     {"IAE", [](const StepFigures& b) { return Fixed(b.iae, 1, " % s"); }},
     {"output",
      [](const StepFigures& b) {

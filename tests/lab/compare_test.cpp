@@ -56,6 +56,34 @@ TEST(Compare, RowsAndColumnsCarryEachRunsFigures) {
   EXPECT_EQ(text.rfind("                    firm \"1\".txt", 0), 0u) << text;
 }
 
+// Each row names what its figure is measured against: a proportional
+// step that stops short of its set point shows no overshoot past the set
+// point but a swing past its final level, and the settling time names its
+// band.
+TEST(Compare, RowsNameTheirReferenceAndUnit) {
+  StepFigures b;
+  b.setPointStep = true;
+  b.band = 0.5;
+  b.overshootPercent = 0;
+  b.overshootFinalPercent = 52.4;
+  b.settlingTime = -1;
+  b.deviation = -12.46;
+  b.deviationTime = 2;
+  StepFigures load = b;
+  load.setPointStep = false;
+  load.settlingTime = 31.75;
+  const std::string text = CompareText({{"p.txt", {b}}, {"load.txt", {load}}});
+  for (const char* line : {
+           "  overshoot past SP 0.0 % of step                 -\n",
+           "  past final level  52.4 % of move                -\n",
+           "  settling time     never (band +/-0.50 %)        31.75 s (band +/-0.50 %)\n",
+           "  largest deviation -12.46 % of level at 2.00 s   "
+           "-12.46 % of level at 2.00 s\n",
+       }) {
+    EXPECT_NE(text.find(line), std::string::npos) << line << text;
+  }
+}
+
 TEST(Compare, OverlayColumnsKeepFirstLastLowestHighest) {
   // Ticks 1..10 on 3 columns: x = (tick - 1) / 9 x 3, so the columns hold
   // ticks {1, 2, 3}, {4, 5, 6} and {7, 8, 9, 10} (the last at the edge).
