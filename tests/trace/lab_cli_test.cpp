@@ -75,7 +75,10 @@ TEST(TuningLab, UsageErrors) {
       {"--simc 'k=1 theta=2'", "--simc: tau is missing"},
       {"--simc 'k=1 tau=2 theta=1' --at 50", "--at needs --identify"},
       {"--simc 'k=1 tau=2 theta=1' --identify", "--simc and --identify exclude each other"},
-      {"--identify --at 120", "--at: \"120\" is not a number from 1 to 99"},
+      {"--identify --at 120", "--at: \"120\" is not a number from 10 to 90"},
+      {"--identify --at 93", "--at: \"93\" is not a number from 10 to 90 (a level in %: the "
+                             "step test needs room"},
+      {"--identify --at 5", "--at: \"5\" is not a number from 10 to 90"},
       {"--identify --step 0", "--step: the step must not be 0"},
       {"--simc 'k=1 tau=2 theta=1' 3-derivative.txt", "a scenario does not go with --simc"},
       {"--identify --svg x.svg", "--svg does not go with --identify"},
@@ -146,8 +149,16 @@ TEST(TuningLab, SettingsLine) {
   EXPECT_NE(identify.out.find("output stepped to"), std::string::npos) << identify.out;
   const ToolRun slow = RunTool("--identify --tauc 10");
   EXPECT_NE(slow.out.find("\nSIMC, tauc 10 s: "), std::string::npos) << slow.out;
-  const ToolRun unreachable = RunTool("--identify --at 95 --step 5");
+  const ToolRun unreachable = RunTool("--identify --at 90 --step 9");
   EXPECT_EQ(unreachable.status, 2);
+  EXPECT_NE(unreachable.err.find("the level reaches the top within"), std::string::npos)
+      << unreachable.err;
+  // A fit that ends on its search limit is flagged: at 85 % with a step up
+  // the level reaches the record's limit in seconds, a straight ramp.
+  const ToolRun ramp = RunTool("--identify --at 85 --step 5");
+  EXPECT_EQ(ramp.status, 0) << ramp.err;
+  EXPECT_NE(ramp.out.find("tau 1E+06 s, theta"), std::string::npos) << ramp.out;
+  EXPECT_NE(ramp.out.find("\n  (tau at the search's limit"), std::string::npos) << ramp.out;
   // With a scenario: the outlet valve as the scenario leaves it (lesson 1
   // opens it to 60 %).
   const ToolRun based = RunTool("--identify 1-proportional.txt");

@@ -115,8 +115,12 @@ int TuningRules(const ValueOption& simc, bool identify, const ValueOption& at,
   } else {
     OperatingPoint point;
     if (at.value) {
-      if (auto e = ParseNumber(*at.value, 1, 99, point.level); !e.empty()) {
-        return UsageError("--at: " + e + " (a level in %)");
+      if (auto e = ParseNumber(*at.value, kLowestTestLevel, kHighestTestLevel, point.level);
+          !e.empty()) {
+        return UsageError("--at: " + e +
+                          " (a level in %: the step test needs room to record the response "
+                          "before the level comes within 5 % of the top or the bottom, and the "
+                          "set-point step of 10 % after it room to overshoot)");
       }
     }
     if (step.value) {
