@@ -39,7 +39,9 @@ bool ParseTenths(const std::string& text, int& position) {
     return false;
   }
   const double tenths = std::nearbyint(value * 10);
-  if (std::fabs(value * 10 - tenths) > 1e-6) return false;
+  // Off the 0.1 grid by more than rounding: 1e-7 is not a step of 0, but
+  // no step at all.
+  if (std::fabs(value * 10 - tenths) > 1e-9 * std::max(1.0, std::fabs(value * 10))) return false;
   position = static_cast<int>(tenths);
   return true;
 }
@@ -165,11 +167,31 @@ Scenario PointScenario(const SweepPlan& plan, const int* positions) {
 
 namespace {
 
+// Counts a run's ticks into a shared total, a block of them at a time so
+// that the workers do not contend for it every tick.
+class TickCounter : public TickObserver {
+ public:
+  explicit TickCounter(std::atomic<std::uint64_t>* total) : total_(total) {}
+  ~TickCounter() override { Flush(); }
+  void AfterTick(std::int64_t, const SimulationState&) override {
+    if (total_ && ++pending_ == 4096) Flush();
+  }
+  void Flush() {
+    if (total_ && pending_ > 0) total_->fetch_add(pending_);
+    pending_ = 0;
+  }
+
+ private:
+  std::atomic<std::uint64_t>* total_;
+  std::uint64_t pending_ = 0;
+};
+
 // One run: streams the blocks and keeps only the one that starts at the
 // change. The swept settings may leave nothing changed at that tick (the
 // block's only event set a swept setting to what it was); the block opens
 // there all the same, so that every run reports the same stretch.
-SweepPoint RunPoint(const SweepPlan& plan, const int* positions) {
+SweepPoint RunPoint(const SweepPlan& plan, const int* positions,
+                    std::atomic<std::uint64_t>* ticksRun) {
   SweepPoint point;
   for (std::size_t i = 0; i < plan.axes.size(); ++i) point.position[i] = positions[i];
   const Scenario scenario = PointScenario(plan, positions);
@@ -180,7 +202,9 @@ SweepPoint RunPoint(const SweepPlan& plan, const int* positions) {
     }
   });
   summary.OpenBlockAt(plan.changeTick);
-  RunTrace(scenario, plan.ticks, TraceOutputs{.summary = &summary});
+  TickCounter counter(ticksRun);
+  RunTrace(scenario, plan.ticks,
+           TraceOutputs{.summary = &summary, .observer = ticksRun ? &counter : nullptr});
   return point;
 }
 
@@ -188,7 +212,7 @@ SweepPoint RunPoint(const SweepPlan& plan, const int* positions) {
 
 std::vector<SweepPoint> RunSweep(
     const SweepPlan& plan, unsigned threads,
-    const std::function<void(std::size_t done, std::size_t total)>& progress) {
+    const std::function<void(std::size_t done, std::size_t total, double share)>& progress) {
   // The grid in order: the first axis varies slowest.
   std::vector<std::array<int, 2>> grid;
   const std::vector<int> first = plan.axes.at(0).Positions();
@@ -202,9 +226,10 @@ std::vector<SweepPoint> RunSweep(
   threads = static_cast<unsigned>(std::min<std::size_t>(threads, grid.size()));
 
   std::atomic<std::size_t> next{0}, done{0};
+  std::atomic<std::uint64_t> ticksRun{0};
   auto work = [&] {
     for (std::size_t i; (i = next.fetch_add(1)) < grid.size();) {
-      points[i] = RunPoint(plan, grid[i].data());
+      points[i] = RunPoint(plan, grid[i].data(), progress ? &ticksRun : nullptr);
       done.fetch_add(1);
     }
   };
@@ -217,7 +242,12 @@ std::vector<SweepPoint> RunSweep(
   } else {
     while (done.load() < grid.size()) {
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
-      progress(done.load(), grid.size());
+      const double allTicks =
+          static_cast<double>(grid.size()) * static_cast<double>(std::max<std::int64_t>(1, plan.ticks));
+      const std::size_t finished = done.load();
+      progress(finished, grid.size(),
+               finished == grid.size() ? 1.0
+                                       : std::min(1.0, static_cast<double>(ticksRun.load()) / allTicks));
     }
   }
   for (std::thread& worker : workers) worker.join();

@@ -64,10 +64,11 @@ Scenario PointScenario(const SweepPlan& plan, const int* positions);
 
 // Runs the grid on `threads` threads (0: one per core). `progress`, if
 // given, is called on the calling thread about five times a second with
-// the runs done and the total.
+// the runs done, the total and the share of all the grid's ticks run so
+// far (0..1), which moves within a long run too.
 std::vector<SweepPoint> RunSweep(
     const SweepPlan& plan, unsigned threads,
-    const std::function<void(std::size_t done, std::size_t total)>& progress = {});
+    const std::function<void(std::size_t done, std::size_t total, double share)>& progress = {});
 
 // The CSV: the swept settings, the block, then the summary's columns.
 std::string SweepCsv(const SweepPlan& plan, const std::vector<SweepPoint>& points);

@@ -99,6 +99,7 @@ TEST(Sweep, GridText) {
       {"gain=1:2:0.05", "gain: \"1:2:0.05\" is not FROM:TO:STEP", 0, 0, 0},
       {"gain=2:1:1", "gain: FROM lies above TO", 0, 0, 0},
       {"gain=1:2:0", "gain: STEP must be above 0", 0, 0, 0},
+      {"gain=0.1:10:1e-7", "gain: \"0.1:10:1e-7\" is not FROM:TO:STEP", 0, 0, 0},
       {"gain=1:2", "gain: \"1:2\" is not FROM:TO:STEP", 0, 0, 0},
       {"speed=1:2:1", "\"speed=1:2:1\" is not NAME=FROM:TO:STEP", 0, 0, 0},
   };
@@ -174,17 +175,21 @@ TEST(Sweep, ProgressWhileTheWorkersRun) {
   const std::vector<SweepPoint> quiet = RunSweep(plan, 1);
   for (const unsigned threads : {1u, 2u}) {
     std::vector<std::size_t> seen;
+    std::vector<double> shares;
     const std::vector<SweepPoint> reported =
-        RunSweep(plan, threads, [&](std::size_t done, std::size_t total) {
+        RunSweep(plan, threads, [&](std::size_t done, std::size_t total, double share) {
           EXPECT_EQ(total, 9u);
           seen.push_back(done);
+          shares.push_back(share);
         });
     ASSERT_EQ(reported.size(), quiet.size());
     for (std::size_t i = 0; i < quiet.size(); ++i) {
       EXPECT_EQ(BlockCsvRow(reported[i].figures), BlockCsvRow(quiet[i].figures)) << i;
     }
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()));
     if (!seen.empty()) EXPECT_EQ(seen.back(), 9u);
+    if (!shares.empty()) EXPECT_EQ(shares.back(), 1.0);
   }
 }
 

@@ -85,6 +85,14 @@ TEST(TuningLab, UsageErrors) {
       {"--step 5", "--step needs --identify"},
       {"--compare 3-derivative.txt", "--compare needs two scenarios or more"},
       {"--compare 3-derivative.txt 4-simc.txt --from 5", "--from needs --svg"},
+      {"--compare 3-derivative.txt 4-simc.txt --svg x.svg --from 900 --to 900",
+       "--to: tick 900 is out of range 901..2400"},
+      {"--compare 3-derivative.txt 4-simc.txt --svg x.svg --from 2400",
+       "--from: tick 2400 leaves nothing to draw"},
+      {"--compare 1-proportional.txt 1-proportional.txt 1-proportional.txt 1-proportional.txt "
+       "1-proportional.txt 1-proportional.txt 1-proportional.txt 1-proportional.txt "
+       "1-proportional.txt 1-proportional.txt 1-proportional.txt --svg x.svg",
+       "--svg draws at most 10 runs"},
       {"--compare 3-derivative.txt 4-simc.txt --block 2", "--block needs --sweep"},
       {"--compare 3-derivative.txt 4-simc.txt --svg -", "--svg - and the comparison would both"},
       {"--compare - - ", "standard input can be read once only"},

@@ -174,6 +174,10 @@ int Compare(const std::vector<std::string>& paths, bool summary, bool summaryCsv
   if (o.svg.value && *o.svg.value == "-") {
     return UsageError("--svg - and the comparison would both write to standard output");
   }
+  if (o.svg.value && paths.size() > static_cast<std::size_t>(kCompareMostRuns)) {
+    return UsageError("--svg draws at most " + std::to_string(kCompareMostRuns) +
+                      " runs in one picture, one colour each; compare fewer");
+  }
   (void)summary;  // --summary picks the form (=csv); the figures are always printed
   std::int64_t givenTicks = 0;
   double band = 0.5;
@@ -204,9 +208,15 @@ int Compare(const std::vector<std::string>& paths, bool summary, bool summaryCsv
       return UsageError("--from: tick " + m + " (the runs' ticks)");
     }
   }
+  // A picture spans at least two ticks, or it has nothing to draw.
+  if (o.svg.value && from >= longest) {
+    return UsageError("--from: tick " + std::to_string(from) +
+                      " leaves nothing to draw: the longest run ends at tick " +
+                      std::to_string(longest));
+  }
   if (o.to.value) {
-    if (auto m = ParseInteger(*o.to.value, from, std::max(from, longest), to); !m.empty()) {
-      return UsageError("--to: tick " + m + " (from --from to the last tick)");
+    if (auto m = ParseInteger(*o.to.value, from + 1, std::max(from + 1, longest), to); !m.empty()) {
+      return UsageError("--to: tick " + m + " (after --from, up to the last tick)");
     }
   }
   std::vector<LevelTrace> traces;
@@ -314,14 +324,14 @@ int Sweep(const std::vector<std::string>& sweeps, const std::vector<std::string>
   const bool terminal = isatty(STDERR_FILENO) == 1;
   auto lastShown = start;
   bool shown = false;
-  auto progress = [&](std::size_t done, std::size_t total) {
+  auto progress = [&](std::size_t done, std::size_t total, double share) {
     const auto now = std::chrono::steady_clock::now();
     if (now - start < std::chrono::seconds(1)) return;
     if (!terminal && now - lastShown < std::chrono::seconds(5) && shown) return;
     lastShown = now;
     shown = true;
-    std::fprintf(stderr, "%starnwick-trace: sweep: %zu of %zu runs%s", terminal ? "\r" : "",
-                 done, total, terminal ? "" : "\n");
+    std::fprintf(stderr, "%starnwick-trace: sweep: %zu of %zu runs, %.0f %% of their ticks%s",
+                 terminal ? "\r" : "", done, total, share * 100, terminal ? "" : "\n");
     std::fflush(stderr);
   };
   const std::vector<SweepPoint> points = RunSweep(plan, 0, progress);
