@@ -281,6 +281,45 @@ TEST(Sweep, BestRunSquareOnItsCell) {
   }
 }
 
+// The upward axis title is written sideways, turned about its own anchor:
+// it stays left of the map, at the map's middle height. Turned about any
+// other point it lands elsewhere (off the page, for the page's corner).
+TEST(Sweep, SidewaysAxisTitleTurnsAboutItsAnchor) {
+  SweepPlan plan;
+  SweepAxis gain, integral;
+  ASSERT_EQ(ParseSweep("gain=1:4:1", gain), "");
+  ASSERT_EQ(ParseSweep("integral=1:10:1", integral), "");
+  plan.axes = {gain, integral};
+  std::vector<SweepPoint> points(40);
+  const std::string svg = SweepHeatMap(plan, points, SweepMeasure::Iae, "title");
+  const std::size_t label = svg.find(">integral, s</text>");
+  ASSERT_NE(label, std::string::npos) << svg;
+  const std::size_t open = svg.rfind("<text", label);
+  const std::string element = svg.substr(open, label - open);
+  auto number = [&](const std::string& after) {
+    const std::size_t at = element.find(after);
+    return at == std::string::npos ? NAN : std::strtod(element.c_str() + at + after.size(), nullptr);
+  };
+  const double x = number(" x=\""), y = number(" y=\"");
+  // rotate(-90 cx cy): the centre is the text's own anchor.
+  const std::size_t rotate = element.find("rotate(-90 ");
+  ASSERT_NE(rotate, std::string::npos) << element;
+  char* end = nullptr;
+  const double cx = std::strtod(element.c_str() + rotate + 11, &end);
+  const double cy = std::strtod(end, nullptr);
+  EXPECT_EQ(cx, x);
+  EXPECT_EQ(cy, y);
+  // The map: 10 rows of 40 px from y 40; its left edge at x 70.
+  const std::size_t map = svg.find("<svg id=\"heat-map\"");
+  ASSERT_NE(map, std::string::npos);
+  const double mapX = std::strtod(svg.c_str() + svg.find(" x=\"", map) + 4, nullptr);
+  const double mapY = std::strtod(svg.c_str() + svg.find(" y=\"", map) + 4, nullptr);
+  const double mapHeight = std::strtod(svg.c_str() + svg.find(" height=\"", map) + 9, nullptr);
+  EXPECT_LT(x, mapX);
+  EXPECT_GT(x, 0);
+  EXPECT_DOUBLE_EQ(y, mapY + mapHeight / 2);
+}
+
 // The best run is one that settles: a run that never arrives may have no
 // overshoot and the least settling-free IAE, and is still no tuning to
 // recommend. A tie on the measure is broken by the IAE and said so.

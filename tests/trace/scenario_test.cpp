@@ -39,6 +39,22 @@ TEST(Scenario, ParsesEventsTicksAndComments) {
   EXPECT_EQ(scenario.events[5].position, 500);
 }
 
+// A comment starts at the first '#' and runs to the end of the line, so a
+// comment may hold '#' itself (and everything after the first is ignored).
+TEST(Scenario, CommentStartsAtTheFirstHash) {
+  std::istringstream in("ticks 10 # ten # ticks\n3 slider 2 #600 # set point\n4 auto #1 #2 #3\n");
+  Scenario scenario;
+  ParseError error;
+  ASSERT_FALSE(ParseScenario(in, scenario, error));  // "3 slider 2" lacks its position
+  EXPECT_EQ(error.line, 2);
+  std::istringstream good("ticks 10 # ten # ticks\n4 auto #1 #2 #3\n5 gain 30# a # b\n");
+  Scenario parsed;
+  ASSERT_TRUE(ParseScenario(good, parsed, error)) << error.line << ": " << error.message;
+  EXPECT_EQ(parsed.ticks, 10);
+  ASSERT_EQ(parsed.events.size(), 2u);
+  EXPECT_EQ(parsed.events[1].position, 30);
+}
+
 TEST(Scenario, BadLines) {
   const struct {
     std::string text;
