@@ -2,8 +2,9 @@
 # Builds the browser edition: the core, the window rows and the page's
 # binding compiled to WebAssembly with clang 14 for wasm32-wasi (Debian's
 # wasi-libc and libc++), then one folder build-web/site/ that opens from a
-# double click (the module is inlined in the page) and can be copied to any
-# static web host, and the same folder as build-web/tarnwick-web.zip.
+# double click (its scripts are classic scripts, the module among them as
+# base64) and can be copied to any static web host, even one with a strict
+# Content-Security-Policy, and the same folder as build-web/tarnwick-web.zip.
 #
 #   scripts/build_web.sh [build folder, default build-web]
 #
@@ -40,8 +41,9 @@ printf '%s\n' "${sources[@]}" | xargs -n1 sh -c 'for f in $0; do echo "$f"; done
 "$cxx" --target=wasm32-wasi --sysroot=/usr -mexec-model=reactor -O2 -fno-exceptions \
   "${objects[@]}" -o "$out/tarnwick.wasm" -Wl,--strip-all -Wl,--export=malloc -Wl,--export=free
 
-# The page: the module inlined as base64 into the page's script, so that
-# index.html needs no server.
+# The page: index.html, its style sheet and its two scripts (the page's
+# modules in one, the model as base64 in the other), so that index.html needs
+# no server.
 node "$root/web/page/assemble.mjs" "$root/web/page" "$out/tarnwick.wasm" "$out/site"
 
 # The fonts the desktop window uses, cut down to the Latin-1 characters the

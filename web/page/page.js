@@ -411,21 +411,56 @@ function installTestHook(page) {
   };
 }
 
+// What the page shows in place of the window when it cannot start: a
+// heading and a sentence, replacing the message that stood while it loaded.
+function showFailure(heading, text) {
+  document.body.classList.remove('loading');
+  document.body.classList.add('failed');
+  const message = document.getElementById('message');
+  if (!message) return;
+  const h = document.createElement('h2');
+  h.textContent = heading;
+  const p = document.createElement('p');
+  p.textContent = text;
+  message.replaceChildren(h, p);
+}
+
+// A host's Content-Security-Policy without 'wasm-unsafe-eval' refuses to
+// compile the model: the browser reports a violation of its script rule
+// (blocked "wasm-eval") and the compile fails.
+let wasmRefused = false;
+document.addEventListener('securitypolicyviolation', (event) => {
+  if (event.blockedURI === 'wasm-eval' || /wasm/.test(event.blockedURI ?? '')) wasmRefused = true;
+});
+const refusedByPolicy = (error) => wasmRefused ||
+  (error instanceof WebAssembly.CompileError && /Content.Security.Policy|CSP|unsafe-eval/i.test(error.message));
+
 async function main() {
+  if (typeof WebAssembly !== 'object') throw new Error('this browser has no WebAssembly, which runs the model');
+  if (typeof TARNWICK_WASM_BASE64 !== 'string') {
+    throw new Error('the model file tarnwick-wasm.js, which belongs beside index.html, did not load');
+  }
   // Captions are measured for wrapping on the canvas: the faces must be there first.
   await Promise.all(['8pt "Liberation Sans Narrow"', '10px "Liberation Sans"', 'bold 10px "Liberation Sans"']
     .map((font) => document.fonts.load(font).catch(() => null)));
-  const model = await loadModel(base64Bytes(WASM_BASE64));
+  const model = await loadModel(base64Bytes(TARNWICK_WASM_BASE64));
   const page = new Page(model);
   page.build();
   installTestHook(page);
   page.run();
+  document.body.classList.remove('loading');
   document.body.classList.add('ready');
 }
 
 main().catch((error) => {
-  document.body.classList.add('failed');
-  const message = document.getElementById('message');
-  if (message) message.textContent = `Tarnwick could not start: ${error.message}`;
+  if (refusedByPolicy(error)) {
+    showFailure('This web host does not allow WebAssembly',
+      'Tarnwick\'s model runs as WebAssembly, and this site\'s Content-Security-Policy forbids compiling it. ' +
+      'The host must allow it by adding \'wasm-unsafe-eval\' to the policy\'s script-src, for example ' +
+      '"Content-Security-Policy: default-src \'self\'; script-src \'self\' \'wasm-unsafe-eval\'" ' +
+      '(Safari before 16 needs \'unsafe-eval\' instead). Opened from a folder on this computer, the page runs as it is.');
+  } else {
+    showFailure('Tarnwick could not start', `${error.message}.`);
+  }
   throw error;
 });

@@ -29,7 +29,9 @@ function wrap(context, text, width) {
   const lines = [];
   for (const paragraph of text.split(/\r?\n/)) {
     let line = '';
-    for (const word of paragraph.split(/(?<= )/)) {
+    // Words with the space that follows each; every further space of a run
+    // is a word of its own.
+    for (const word of paragraph.match(/[^ ]* |[^ ]+$/g) ?? ['']) {
       const candidate = line + word;
       if (line !== '' && context.measureText(candidate.trimEnd()).width > width) {
         lines.push(line);
