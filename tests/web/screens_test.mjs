@@ -288,3 +288,52 @@ describe('the description panel', () => {
     await page.send('Page.close');
   });
 });
+
+describe('accessibility', () => {
+  // WCAG's relative luminance and contrast ratio of two sRGB colours.
+  const luminance = ([r, g, b]) => {
+    const c = (v) => { v /= 255; return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4; };
+    return 0.2126 * c(r) + 0.7152 * c(g) + 0.0722 * c(b);
+  };
+  const contrast = (a, b) => { const [x, y] = [luminance(a), luminance(b)].sort((p, q) => q - p); return (x + 0.05) / (y + 0.05); };
+
+  test('a slider focus mark at least 2 px wide at 3:1 against the track, at a small scale', async () => {
+    const page = await openAt(1366, 768, 1);
+    await page.eval('tarnwickTest.setScale(0.6), true');
+    await page.key('Tab');
+    const mark = await page.eval(`(() => { const n = document.querySelector('[data-name="HScroll1"]'); n.focus();
+      const s = getComputedStyle(n);
+      return { visible: n.matches(':focus-visible'), width: parseFloat(s.outlineWidth) * tarnwickTest.page.scale,
+        style: s.outlineStyle, colour: s.outlineColor.match(/\\d+/g).map(Number) }; })()`);
+    assert.equal(mark.visible, true);
+    assert.equal(mark.style, 'solid');
+    assert.ok(mark.width >= 1.99, `${mark.width} px on screen`);
+    // The track's two dither colours and the arrows' and thumb's face.
+    for (const face of [[255, 255, 255], [192, 192, 192], [239, 239, 239]]) {
+      assert.ok(contrast(mark.colour, face) >= 3, `contrast with ${face}: ${contrast(mark.colour, face)}`);
+    }
+    await page.send('Page.close');
+  });
+
+  test('the pictures named, headings for the window and the panel, text boxes cut as the desktop cuts them', async () => {
+    const page = await openAt(1366, 768, 1);
+    await page.eval('document.querySelector(\'[data-name="Command3"]\').click(), true');
+    await page.send('Accessibility.enable');
+    const { nodes } = await page.send('Accessibility.getFullAXTree');
+    const named = (role) => nodes.filter((n) => n.role?.value === role && !n.ignored).map((n) => n.name?.value ?? '');
+    const images = named('image');
+    for (const name of ['Trend', 'Pump chart', 'Valve chart']) assert.ok(images.some((n) => n.startsWith(name)), `${name} in ${images}`);
+    assert.ok(images.every((n) => n !== ''), `an image without a name: ${JSON.stringify(images)}`);
+    const headings = named('heading');
+    assert.ok(headings.some((n) => n.startsWith('TARNWICK DEMONSTRATION')), `${headings}`);
+    assert.ok(headings.includes('TARNWICK DEMO FEATURES'), `${headings}`);
+    // A 5,000-character paste into the lag box and into the description.
+    for (const selector of ['#form1 [data-name="Text22"]', '#form2 [data-name="Text1"]']) {
+      const before = await page.eval(`(() => { const t = document.querySelector('${selector}'); t.focus();
+        t.setSelectionRange(t.value.length, t.value.length); return t.value.length; })()`);
+      await page.send('Input.insertText', { text: 'x'.repeat(5000) });
+      assert.equal(await page.eval(`document.querySelector('${selector}').value.length`), before + 1024, selector);
+    }
+    await page.send('Page.close');
+  });
+});

@@ -196,7 +196,13 @@ class Page {
     banner.src = 'banner.svg';
     banner.alt = '';
     banner.className = 'banner';
-    this.built.pictures.get('Picture2').node.appendChild(banner);
+    const bannerPicture = this.built.pictures.get('Picture2').node;
+    bannerPicture.appendChild(banner);
+    bannerPicture.setAttribute('aria-label', 'TARNWICK');
+    // The pictures that lie unseen under the charts are no pictures to a screen reader.
+    for (const entry of this.built.pictures.values()) {
+      if (!entry.node.hasAttribute('aria-label')) entry.node.setAttribute('aria-hidden', 'true');
+    }
     this.pictures = this.windows.pictures.map((p) => new Picture(this.built.pictures.get(p.name), this.windows.backgrounds));
     this.drawPictures();
     this.refresh();
@@ -297,6 +303,8 @@ class Page {
     this.scale = scale;
     const ratio = window.devicePixelRatio || 1;
     this.form1.style.transform = `scale(${scale})`;
+    // Whole CSS pixels before the scale (browsers round outline widths).
+    this.form1.style.setProperty('--ring', `${Math.ceil(2 / scale)}px`);
     const panel = document.getElementById('form2');
     if (panel) {
       panel.style.transform = `scale(${scale})`;
@@ -434,6 +442,7 @@ class Page {
     this.panelBuilt = built;
     const text = built.nodes.get('Text1');
     text.value = this.windows.description.join('\r\n');
+    text.maxLength = text.value.length + 1024;  // as the desktop's: its text and 1,024 characters more
     built.nodes.get('Command1').addEventListener('click', () => this.closeDescription());  // closing unloads it
     title.addEventListener('keydown', (event) => {
       const step = event.shiftKey ? 1 : 10;

@@ -654,6 +654,9 @@ export function buildWindow(layout, root, hooks) {
           node = document.createElement('textarea');
           node.value = e.text ?? '';
           node.spellcheck = false;
+          // As the desktop's: its text and 1,024 characters more (a line
+          // break one character, as the text box holds it).
+          node.maxLength = node.value.length + 1024;
         } else {
           node = document.createElement('div');
           node.textContent = e.text ?? '';
