@@ -41,7 +41,7 @@ function renderBackground(g, drawing, w, h, background) {
     } else {
       g.save();
       g.fillStyle = colour;
-      g.font = `${item.bold ? 'bold ' : ''}${Math.max(1, Math.round(item.emHeight * sy))}px "Liberation Sans", Arial, sans-serif`;
+      g.font = `${item.bold ? 'bold ' : ''}${Math.max(1, Math.round(item.emHeight * sy))}px "Tarnwick Sans", Arial, sans-serif`;
       g.textBaseline = 'middle';
       g.textAlign = item.align;
       let x = item.x1 * sx, y = item.y1 * sy;
@@ -614,7 +614,7 @@ async function main() {
     throw new Error('the model file tarnwick-wasm.js, which belongs beside index.html, did not load');
   }
   // Captions are measured for wrapping on the canvas: the faces must be there first.
-  await Promise.all(['8pt "Liberation Sans Narrow"', '10px "Liberation Sans"', 'bold 10px "Liberation Sans"']
+  await Promise.all(['8pt "Tarnwick Sans Narrow"', '10px "Tarnwick Sans"', 'bold 10px "Tarnwick Sans"']
     .map((font) => document.fonts.load(font).catch(() => null)));
   const model = await loadModel(base64Bytes(TARNWICK_WASM_BASE64));
   const page = new Page(model);

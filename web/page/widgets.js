@@ -10,7 +10,7 @@ export const px = (twips) => Math.round(twips / TWIPS_PER_PIXEL);
 export const css = (c) => `rgb(${c & 255},${(c >>> 8) & 255},${(c >>> 16) & 255})`;
 import { ThinLines, thinEllipse, roundLine, wideCircle, wideLine, scrollArrow } from './pixels.js';
 
-const INTERFACE_FONT = '8pt "Liberation Sans Narrow", "Arial Narrow", sans-serif';
+const INTERFACE_FONT = '8pt "Tarnwick Sans Narrow", "Arial Narrow", sans-serif';
 const BORDER_FACE = 0xc0c0c0;
 
 // A rectangle in whole pixels whose edges are the rounded twip edges, so
