@@ -159,15 +159,28 @@ class Page {
     };
   }
 
+  // What a screen reader hears of a slider: the model's rule, in the units
+  // of the slider's readout.
+  sliderReading(name) {
+    const tuning = TUNING.indexOf(name);
+    const reading = tuning >= 0 ? tuning : 3;
+    return {
+      value: (p) => this.model.spokenValue(reading, p),
+      text: (p) => this.model.spokenText(reading, p),
+    };
+  }
+
   build() {
     this.interval = this.model.start();
     this.built = buildWindow(this.windows.form1, this.form1, {
       sliderActions: (name) => this.sliderActions(name),
-      format: (v) => this.model.formatFloat(v),
+      reading: (name) => this.sliderReading(name),
     });
     const nodes = this.built.nodes;
-    nodes.get('Command1').addEventListener('click', () => { this.model.clickAuto(); this.refresh(); });
-    nodes.get('Command2').addEventListener('click', () => { this.model.clickManual(); this.refresh(); });
+    const clickAuto = () => { this.model.clickAuto(); this.refresh(); };
+    const clickManual = () => { this.model.clickManual(); this.refresh(); };
+    nodes.get('Command1').addEventListener('click', clickAuto);
+    nodes.get('Command2').addEventListener('click', clickManual);
     nodes.get('Command3').addEventListener('click', () => this.openDescription());
     // A click on the bare grey of the window opens the description too.
     this.form1.addEventListener('click', (event) => {
@@ -246,11 +259,11 @@ class Page {
       e.visible = d.lineVisible[i];
       e.container.dirty = true;
     });
-    if (!last || last.autoMode !== d.autoMode) {
+    if (!last || last.mode.text !== d.mode.text) {
       const mode = this.built.nodes.get('Text4');
-      mode.textContent = d.autoMode ? 'AUTO' : 'MANUAL';
-      mode.style.color = d.autoMode ? 'rgb(0,0,0)' : 'rgb(255,255,255)';
-      mode.style.background = d.autoMode ? 'rgb(192,192,0)' : 'rgb(0,0,255)';
+      mode.textContent = d.mode.text;
+      mode.style.color = css(d.mode.colour);
+      mode.style.background = css(d.mode.background);
     }
     for (const c of this.built.containers.values()) if (c.dirty) c.paint();
     for (const bar of this.built.scrollBars.values()) bar.sync();
@@ -298,7 +311,7 @@ class Page {
     const client = document.createElement('div');
     panel.append(title, client);
     document.body.appendChild(panel);
-    const built = buildWindow(layout, client, { sliderActions: () => ({}), format: String });
+    const built = buildWindow(layout, client, { sliderActions: () => ({}), reading: () => null });
     const text = built.nodes.get('Text1');
     text.value = this.windows.description.join('\r\n');
     built.nodes.get('Command1').addEventListener('click', () => panel.remove());  // closing unloads it
@@ -349,14 +362,8 @@ function installTestHook(page) {
     const [a, b] = event.args;
     switch (event.kind) {
       case 'slider': return bars.get(FACEPLATE[a]).change(b);
-      case 'drag': {
-        const bar = bars.get(FACEPLATE[a]);
-        if (!bar.hold) { bar.hold = { kind: 'thumb', grab: 0, from: bar.position }; bar.thumbAt = bar.position; }
-        bar.thumbAt = b;
-        bar.actions.drag(b);
-        return bar.show();
-      }
-      case 'release': return bars.get(FACEPLATE[a]).endHold(null, false);
+      case 'drag': return bars.get(FACEPLATE[a]).dragThumbTo(b);
+      case 'release': return bars.get(FACEPLATE[a]).releaseThumb();
       case 'gain': return bars.get('HScroll1').change(a);
       case 'integral': return bars.get('HScroll2').change(a);
       case 'derivative': return bars.get('HScroll3').change(a);
