@@ -151,8 +151,10 @@ export class Page {
     await this.mouse('mouseReleased', x, y);
   }
 
-  wheel(x, y, deltaY) {
-    return this.send('Input.dispatchMouseEvent', { type: 'mouseWheel', x, y, deltaX: 0, deltaY, button: 'none' });
+  // A wheel turn (deltaY > 0 toward the user) or a sideways wheel or
+  // two-finger swipe (deltaX > 0 to the right).
+  wheel(x, y, deltaY, deltaX = 0) {
+    return this.send('Input.dispatchMouseEvent', { type: 'mouseWheel', x, y, deltaX, deltaY, button: 'none' });
   }
 
   // A key by its DOM key name ("ArrowUp", "PageDown", "Escape", "Tab").
