@@ -12,7 +12,7 @@ const read = (name) => fs.readFileSync(path.join(pageDir, name), 'utf8');
 
 // The modules as one module script: their imports of each other dropped,
 // their exports made plain declarations.
-const modules = ['model.js', 'pixels.js', 'scroll_bar.js', 'widgets.js', 'page.js'].map((name) =>
+const modules = ['model.js', 'pixels.js', 'scroll_bar.js', 'widgets.js', 'touch_strip.js', 'page.js'].map((name) =>
   `// ---- ${name} ----\n` +
   read(name)
     .split('\n')

@@ -4,6 +4,7 @@
 import { loadModel } from './model.js';
 import { ThinLines, CAP_BEGIN, CAP_END, wideLine } from './pixels.js';
 import { buildWindow, css, px, pixelRect, TWIPS_PER_PIXEL } from './widgets.js';
+import { TouchStrip, lastPointerType } from './touch_strip.js';
 
 const FACEPLATE = ['VScroll1(0)', 'VScroll1(1)', 'VScroll1(2)'];
 const TUNING = ['HScroll1', 'HScroll2', 'HScroll3'];
@@ -182,10 +183,24 @@ class Page {
     nodes.get('Command1').addEventListener('click', clickAuto);
     nodes.get('Command2').addEventListener('click', clickManual);
     nodes.get('Command3').addEventListener('click', () => this.openDescription());
-    // A click on the bare grey of the window opens the description too.
+    // A click on the bare grey of the window opens the description too; a
+    // tap only while the window's controls are large enough to aim at (no
+    // finger strip): on a small screen a finger that misses a control must
+    // not cover the window. The strip has its own description button.
     this.form1.addEventListener('click', (event) => {
+      if (lastPointerType() === 'touch' && this.strip?.shown) return;
       if (event.target === this.built.containers.get('').canvas && !this.labelAt(event)) this.openDescription();
     });
+    // The controls at finger size, for small and touch screens
+    // (touch_strip.js): the same actions as the window's own.
+    this.strip?.node.remove();
+    const form1 = this.windows.form1;
+    this.strip = new TouchStrip(this.stage, form1.tabOrder.filter((name) => this.built.scrollBars.has(name)), (name) => ({
+      range: this.built.scrollBars.get(name).range,
+      actions: this.sliderActions(name),
+      reading: this.sliderReading(name),
+      label: form1.accessible.find((a) => a.element === name)?.name ?? name,
+    }), { auto: clickAuto, manual: clickManual, describe: () => this.openDescription() });
     // The banner: the program's name and a tank-and-valve motif.
     const banner = document.createElement('img');
     banner.src = 'banner.svg';
@@ -195,7 +210,11 @@ class Page {
     this.pictures = this.windows.pictures.map((p) => new Picture(this.built.pictures.get(p.name), this.windows.backgrounds));
     this.drawPictures();
     this.refresh();
-    window.addEventListener('resize', () => this.fit());
+    if (!this.fitting) {
+      this.fitting = true;
+      window.addEventListener('resize', () => this.fit());
+      window.matchMedia?.('(pointer: coarse)').addEventListener?.('change', () => this.fit());
+    }
     this.fit();
   }
 
@@ -212,11 +231,14 @@ class Page {
   }
 
   // Scaled to fit the browser window, proportions kept (never above 1:1
-  // unless the window is larger).
+  // unless the window is larger); with the finger strip, to fit what the
+  // strip leaves.
   fit() {
     if (this.fixedScale) return;
     const w = this.form1.offsetWidth, h = this.form1.offsetHeight;
-    const scale = Math.min(window.innerWidth / w, window.innerHeight / h);
+    const whole = Math.min(window.innerWidth / w, window.innerHeight / h);
+    const area = this.strip ? this.strip.place(whole, w, h) : { width: window.innerWidth, height: window.innerHeight };
+    const scale = Math.min(area.width / w, area.height / h);
     this.setScale(scale > 0 ? scale : 1);
   }
 
@@ -267,6 +289,7 @@ class Page {
     }
     for (const c of this.built.containers.values()) if (c.dirty) c.paint();
     for (const bar of this.built.scrollBars.values()) bar.sync();
+    this.strip?.sync(d.mode, css);
     this.lastDisplay = d;
   }
 
@@ -327,8 +350,15 @@ class Page {
     panel.style.left = `${Math.max(0, Math.round(r.left + 40 * scale))}px`;
     panel.style.top = `${Math.max(0, Math.round(r.top + 40 * scale))}px`;
     this.raiseDescription(panel);
-    text.focus();
-    text.setSelectionRange(0, 0);
+    if (lastPointerType() === 'touch') {
+      // Opened by a finger: the focus on the panel, not in its text, so that
+      // no on-screen keyboard rises.
+      panel.tabIndex = -1;
+      panel.focus({ preventScroll: true });
+    } else {
+      text.focus();
+      text.setSelectionRange(0, 0);
+    }
     text.scrollTop = 0;
   }
 
