@@ -449,9 +449,13 @@ function installTestHook(page) {
 }
 
 async function main() {
-  // Captions are measured for wrapping on the canvas: the faces must be there first.
-  await Promise.all(['8pt "Liberation Sans Narrow"', '10px "Liberation Sans"', 'bold 10px "Liberation Sans"']
-    .map((font) => document.fonts.load(font).catch(() => null)));
+  // Captions are measured for wrapping on the canvas and the charts draw
+  // their texts: the faces must be there first. Every face the style sheet
+  // declares is loaded by itself, once the sheet is in (WebKit runs this
+  // before it; its document.fonts.load() then resolves without loading the
+  // site's face, and the charts were drawn in a fallback).
+  if (document.readyState !== 'complete') await new Promise((r) => window.addEventListener('load', r, { once: true }));
+  await Promise.all([...document.fonts].map((face) => face.load().catch(() => null)));
   const model = await loadModel(base64Bytes(WASM_BASE64));
   const page = new Page(model);
   page.build();
