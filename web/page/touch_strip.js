@@ -99,6 +99,8 @@ class FingerSlider {
 
   show() {
     const p = this.shown();
+    if (p === this.shownAt) return;
+    this.shownAt = p;
     const { low, high } = this.range;
     // The thumb's left edge goes from 0 to 100 % of the track less the thumb.
     this.thumb.style.left = `calc((100% - ${FINGER}px) * ${(p - low) / (high - low)})`;
@@ -226,8 +228,12 @@ export class TouchStrip {
     after.after(this.node);
   }
 
-  // The model's positions and the mode box (text and colours, the window's rule).
+  // The model's positions and the mode box (text and colours, the window's
+  // rule); nothing while the strip is hidden (it syncs when it shows).
   sync(mode, css) {
+    this.mode = mode;
+    this.css = css;
+    if (!this.shown) return;
     for (const s of this.sliders) if (!s.held) s.sync();
     if (mode && this.modeText !== mode.text) {
       this.modeText = mode.text;
@@ -247,6 +253,7 @@ export class TouchStrip {
       this.shown = show;
       this.node.hidden = !show;
       if (!show) for (const s of this.sliders) s.letGo(true);
+      else this.sync(this.mode, this.css);
     }
     document.body.classList.toggle('strip-below', false);
     document.body.classList.toggle('strip-beside', false);
