@@ -37,7 +37,7 @@ before(async () => {
   await phone();
   await page.send('Page.navigate', { url });
   await ready();
-  await page.until('!document.getElementById("strip").hidden');
+  await page.until('!document.getElementById("touch-strip").hidden');
 });
 after(async () => {
   await browser?.close();
@@ -48,7 +48,7 @@ const rect = (selector) => page.eval(`(() => {
   return { x: r.x, y: r.y, w: r.width, h: r.height, right: r.right, bottom: r.bottom };
 })()`);
 const centreOf = (r) => [r.x + r.w / 2, r.y + r.h / 2];
-const strip = (name) => `#strip [data-name="${name}"]`;
+const strip = (name) => `#touch-strip [data-name="${name}"]`;
 const win = (name) => `#form1 [data-name="${name}"]`;
 const SLIDERS = ['HScroll1', 'HScroll2', 'HScroll3', 'VScroll1(2)', 'VScroll1(1)', 'VScroll1(0)'];
 // The model's position of a slider, by the window's name.
@@ -70,19 +70,19 @@ describe('a phone, by touch', () => {
     // The window's own slider thumbs, at this scale, are under 24 CSS px.
     const thumb = await rect(`${win('HScroll1')} .thumb`);
     assert.ok(thumb.w < 24, `window thumb ${thumb.w} px at scale ${scale}`);
-    const form1 = await rect('#form1'), stripBox = await rect('#strip');
+    const form1 = await rect('#form1'), stripBox = await rect('#touch-strip');
     assert.ok(form1.x >= 0 && form1.y >= 0 && form1.right <= PHONE.width + 0.01 && form1.bottom <= PHONE.height + 0.01,
       `window ${JSON.stringify(form1)} on screen`);
     assert.ok(stripBox.y >= form1.bottom - 0.01 || stripBox.x >= form1.right - 0.01, 'the strip is outside the window');
     assert.ok(stripBox.bottom <= PHONE.height + 0.01 && stripBox.right <= PHONE.width + 0.01, 'the strip on screen');
     for (const name of SLIDERS) {
-      for (const part of ['.strip-track', '.strip-thumb', '.strip-step']) {
+      for (const part of ['.touch-track', '.touch-thumb', '.touch-step']) {
         const r = await rect(`${strip(name)} ${part}`);
         assert.ok(r.h >= 44 && r.w >= 44, `${name} ${part}: ${r.w} x ${r.h}`);
       }
     }
     for (const button of ['AUTO', 'MAN']) {
-      const size = await page.eval(`(() => { const b = [...document.querySelectorAll('#strip button')].find((b) => b.textContent === '${button}');
+      const size = await page.eval(`(() => { const b = [...document.querySelectorAll('#touch-strip button')].find((b) => b.textContent === '${button}');
         const r = b.getBoundingClientRect(); return [r.width, r.height]; })()`);
       assert.ok(size[0] >= 44 && size[1] >= 44, `${button}: ${size}`);
     }
@@ -108,32 +108,32 @@ describe('a phone, by touch', () => {
     touchCsv = await fresh();
     for (const [what, share] of STEPS) {
       if (share === undefined) {
-        const [x, y] = await page.eval(`(() => { const b = [...document.querySelectorAll('#strip button')].find((b) => b.textContent === '${what}');
+        const [x, y] = await page.eval(`(() => { const b = [...document.querySelectorAll('#touch-strip button')].find((b) => b.textContent === '${what}');
           const r = b.getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; })()`);
         await page.tap(x, y);
         // (A tap's click follows the finger's lift once the browser has seen the gesture.)
-        await page.until(`document.querySelector(".strip-modebox").textContent === '${what === 'AUTO' ? 'AUTO' : 'MANUAL'}'`);
+        await page.until(`document.querySelector(".touch-modebox").textContent === '${what === 'AUTO' ? 'AUTO' : 'MANUAL'}'`);
         assert.equal(await page.eval(`document.querySelector('${win('Text4')}').textContent`), what === 'AUTO' ? 'AUTO' : 'MANUAL');
         reached.push([what]);
       } else {
         const before = await position(what);
-        const thumb = await rect(`${strip(what)} .strip-thumb`), track = await rect(`${strip(what)} .strip-track`);
+        const thumb = await rect(`${strip(what)} .touch-thumb`), track = await rect(`${strip(what)} .touch-track`);
         const from = centreOf(thumb);
         const to = [track.x + 22 + share * (track.w - 44), from[1]];
         await page.swipe(from, to);
         const p = await position(what);
         assert.notEqual(p, before, `${what} moved by touch`);
-        assert.equal(await page.eval(`document.querySelector('${strip(what)} .strip-value').textContent`), inUnits(what, p), what);
+        assert.equal(await page.eval(`document.querySelector('${strip(what)} .touch-value').textContent`), inUnits(what, p), what);
         // The window's thumb follows: its slider reads the same value.
         assert.equal(await page.eval(`document.querySelector('${win(what)}').getAttribute('aria-valuenow')`),
-          await page.eval(`document.querySelector('${strip(what)} .strip-track').getAttribute('aria-valuenow')`), what);
+          await page.eval(`document.querySelector('${strip(what)} .touch-track').getAttribute('aria-valuenow')`), what);
         reached.push([what, p]);
       }
       touchCsv += await tickRows(TICKS);
     }
     // A step button: one arrow step, as the window's arrow.
     const setPoint = await position('VScroll1(2)');
-    await page.tap(...centreOf(await rect(`${strip('VScroll1(2)')} .strip-step:last-of-type`)));
+    await page.tap(...centreOf(await rect(`${strip('VScroll1(2)')} .touch-step:last-of-type`)));
     await page.until(`tarnwickTest.page.model.sliderPosition(2) === ${setPoint + 1}`);
     reached.push(['VScroll1(2)', setPoint + 1]);
     touchCsv += await tickRows(TICKS);
@@ -142,7 +142,7 @@ describe('a phone, by touch', () => {
   test('the same actions with the mouse in the window give the same CSV', async () => {
     assert.ok(touchCsv, 'the touch run went first');
     await desktop();
-    await page.until('document.getElementById("strip").hidden');
+    await page.until('document.getElementById("touch-strip").hidden');
     let mouseCsv = await fresh();
     for (const [what, p] of reached) {
       if (p === undefined) {
@@ -159,7 +159,7 @@ describe('a phone, by touch', () => {
       assert.fail(`first difference on CSV line ${line + 1}:\n  mouse: ${a[line]}\n  touch: ${e[line]}`);
     }
     await phone();
-    await page.until('!document.getElementById("strip").hidden');
+    await page.until('!document.getElementById("touch-strip").hidden');
   });
 
   test('a tap on the bare grey leaves the description closed; its button opens it without the keyboard', async () => {
@@ -170,13 +170,13 @@ describe('a phone, by touch', () => {
     await page.tap(...grey);
     // A tap's click follows the lift: a tap on a step button after it,
     // once handled, shows that the grey's tap has been too.
-    await page.tap(...centreOf(await rect(`${strip('VScroll1(2)')} .strip-step:last-of-type`)));
+    await page.tap(...centreOf(await rect(`${strip('VScroll1(2)')} .touch-step:last-of-type`)));
     await page.until(`tarnwickTest.page.model.sliderPosition(2) === ${setPoint + 1}`);
     assert.equal(await page.eval(open), false, 'a tap on the grey opened it');
     const noTextFocus = async () => assert.equal(
       await page.eval('["TEXTAREA", "INPUT"].includes(document.activeElement.tagName) || document.activeElement.isContentEditable'), false,
       `the focus went to ${await page.eval('document.activeElement.tagName')}`);
-    const describe = await page.eval(`(() => { const b = [...document.querySelectorAll('#strip button')].find((b) => b.textContent === 'Description');
+    const describe = await page.eval(`(() => { const b = [...document.querySelectorAll('#touch-strip button')].find((b) => b.textContent === 'Description');
       const r = b.getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; })()`);
     await page.tap(...describe);
     await page.until(open);

@@ -52,7 +52,7 @@ describe('WebKit', () => {
   // them (a link or button that names a lesson, outside the window).
   test('a lesson link opens its lesson', async (t) => {
     const lessons = await webkit.run(`return [...document.querySelectorAll('a, button')]
-      .filter((e) => !e.closest('#form1, #form2, #strip') && /lesson/i.test(e.textContent + ' ' + (e.getAttribute('aria-label') ?? '')))
+      .filter((e) => !e.closest('#form1, #form2, #touch-strip') && /lesson/i.test(e.textContent + ' ' + (e.getAttribute('aria-label') ?? '')))
       .map((e, i) => { e.dataset.lessonLink = String(i); return e.textContent.trim(); });`);
     if (lessons.length === 0) {
       t.skip('this page has no lesson links');

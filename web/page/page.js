@@ -188,14 +188,14 @@ class Page {
     // finger strip): on a small screen a finger that misses a control must
     // not cover the window. The strip has its own description button.
     this.form1.addEventListener('click', (event) => {
-      if (lastPointerType() === 'touch' && this.strip?.shown) return;
+      if (lastPointerType() === 'touch' && this.touchStrip?.shown) return;
       if (event.target === this.built.containers.get('').canvas && !this.labelAt(event)) this.openDescription();
     });
     // The controls at finger size, for small and touch screens
     // (touch_strip.js): the same actions as the window's own.
-    this.strip?.node.remove();
+    this.touchStrip?.node.remove();
     const form1 = this.windows.form1;
-    this.strip = new TouchStrip(this.stage, form1.tabOrder.filter((name) => this.built.scrollBars.has(name)), (name) => ({
+    this.touchStrip = new TouchStrip(this.stage, form1.tabOrder.filter((name) => this.built.scrollBars.has(name)), (name) => ({
       range: this.built.scrollBars.get(name).range,
       actions: this.sliderActions(name),
       reading: this.sliderReading(name),
@@ -237,7 +237,7 @@ class Page {
     if (this.fixedScale) return;
     const w = this.form1.offsetWidth, h = this.form1.offsetHeight;
     const whole = Math.min(window.innerWidth / w, window.innerHeight / h);
-    const area = this.strip ? this.strip.place(whole, w, h) : { width: window.innerWidth, height: window.innerHeight };
+    const area = this.touchStrip ? this.touchStrip.place(whole, w, h) : { width: window.innerWidth, height: window.innerHeight };
     const scale = Math.min(area.width / w, area.height / h);
     this.setScale(scale > 0 ? scale : 1);
   }
@@ -289,7 +289,7 @@ class Page {
     }
     for (const c of this.built.containers.values()) if (c.dirty) c.paint();
     for (const bar of this.built.scrollBars.values()) bar.sync();
-    this.strip?.sync(d.mode, css);
+    this.touchStrip?.sync(d.mode, css);
     this.lastDisplay = d;
   }
 

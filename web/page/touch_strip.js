@@ -57,19 +57,19 @@ class FingerSlider {
     this.position = actions.read();
 
     this.row = document.createElement('div');
-    this.row.className = 'strip-slider';
+    this.row.className = 'touch-slider';
     this.row.dataset.name = name;
     const caption = document.createElement('div');
-    caption.className = 'strip-caption';
+    caption.className = 'touch-caption';
     const title = document.createElement('span');
     title.textContent = SHOWN[name].name;
     this.value = document.createElement('output');
-    this.value.className = 'strip-value';
+    this.value.className = 'touch-value';
     caption.append(title, this.value);
     const step = (text, sign, what) => {
       const b = document.createElement('button');
       b.type = 'button';
-      b.className = 'strip-step';
+      b.className = 'touch-step';
       b.textContent = text;
       b.setAttribute('aria-label', `${label}: ${what}`);
       b.addEventListener('click', () => this.change(this.position + sign * range.smallChange));
@@ -78,7 +78,7 @@ class FingerSlider {
     this.less = step('\u2212', -1, 'one step less');
     this.more = step('+', 1, 'one step more');
     this.track = document.createElement('div');
-    this.track.className = 'strip-track';
+    this.track.className = 'touch-track';
     this.track.tabIndex = 0;
     this.track.setAttribute('role', 'slider');
     this.track.setAttribute('aria-label', label);
@@ -86,7 +86,7 @@ class FingerSlider {
     this.track.setAttribute('aria-valuemin', String(reading.value(range.low)));
     this.track.setAttribute('aria-valuemax', String(reading.value(range.high)));
     this.thumb = document.createElement('div');
-    this.thumb.className = 'strip-thumb';
+    this.thumb.className = 'touch-thumb';
     this.track.appendChild(this.thumb);
     this.row.append(caption, this.less, this.track, this.more);
     this.bind();
@@ -199,7 +199,7 @@ export class TouchStrip {
   constructor(after, sliderNames, controls, buttons) {
     this.shown = false;
     this.node = document.createElement('section');
-    this.node.id = 'strip';
+    this.node.id = 'touch-strip';
     this.node.setAttribute('aria-label', 'Controls at finger size');
     this.node.hidden = true;
     this.sliders = sliderNames.map((name) => {
@@ -207,11 +207,11 @@ export class TouchStrip {
       return new FingerSlider(name, c.range, c.actions, c.reading, c.label);
     });
     const modeRow = document.createElement('div');
-    modeRow.className = 'strip-mode';
+    modeRow.className = 'touch-mode';
     const button = (text, label, action) => {
       const b = document.createElement('button');
       b.type = 'button';
-      b.className = 'strip-button';
+      b.className = 'touch-button';
       b.textContent = text;
       b.setAttribute('aria-label', label);
       b.addEventListener('click', action);
@@ -220,7 +220,7 @@ export class TouchStrip {
     this.autoButton = button('AUTO', 'AUTO', buttons.auto);
     this.manualButton = button('MAN', 'MAN', buttons.manual);
     this.modeBox = document.createElement('output');
-    this.modeBox.className = 'strip-modebox';
+    this.modeBox.className = 'touch-modebox';
     this.modeBox.setAttribute('aria-label', 'Controller mode');
     this.describeButton = button('Description', 'Detail description', buttons.describe);
     modeRow.append(this.autoButton, this.modeBox, this.manualButton, this.describeButton);
@@ -255,16 +255,16 @@ export class TouchStrip {
       if (!show) for (const s of this.sliders) s.letGo(true);
       else this.sync(this.mode, this.css);
     }
-    document.body.classList.toggle('strip-below', false);
-    document.body.classList.toggle('strip-beside', false);
+    document.body.classList.toggle('touch-strip-below', false);
+    document.body.classList.toggle('touch-strip-beside', false);
     const all = { width: window.innerWidth, height: window.innerHeight };
     if (!show) return all;
-    document.body.classList.add('strip-below');
+    document.body.classList.add('touch-strip-below');
     const below = { width: all.width, height: Math.max(0, all.height - this.node.offsetHeight) };
     const beside = { width: Math.max(0, all.width - BESIDE_WIDTH), height: all.height };
     const fits = (a) => Math.min(a.width / windowWidth, a.height / windowHeight);
     if (fits(beside) > fits(below)) {
-      document.body.classList.replace('strip-below', 'strip-beside');
+      document.body.classList.replace('touch-strip-below', 'touch-strip-beside');
       return beside;
     }
     return below;
