@@ -40,6 +40,7 @@ function startXvfb() {
       text += d;
       if (text.includes('\n')) resolve({ child, display: `:${text.trim()}` });
     });
+    child.on('error', (error) => reject(new Error(`Xvfb could not start: ${error.message}`)));
     child.on('exit', (code) => reject(new Error(`Xvfb ended (${code}) before it listened`)));
   });
 }
@@ -55,6 +56,8 @@ export class WebKit {
       stdio: ['ignore', 'ignore', 'pipe'], env: { ...process.env, DISPLAY: xvfb.display },
     });
     const webkit = new WebKit(xvfb.child, driver, `http://127.0.0.1:${port}`);
+    const driverFailed = new Promise((resolve) => driver.on('error', resolve));
+    driverFailed.then((error) => { webkit.log += `WebKitWebDriver could not start: ${error.message}\n`; });
     driver.stderr.on('data', (d) => { webkit.log = (webkit.log + d).slice(-4000); });
     try {
       for (let i = 0; ; ++i) {  // a cap of a minute, for a hang only
@@ -62,7 +65,9 @@ export class WebKit {
           await webkit.http('GET', '/status');
           break;
         } catch (error) {
-          if (i >= 600) throw error;
+          if (i >= 600 || driver.exitCode !== null || webkit.log.includes('could not start')) {
+            throw new Error(`WebKitWebDriver does not answer: ${error.message}\n${webkit.log}`);
+          }
           await pause(100);
         }
       }
@@ -159,7 +164,7 @@ export class WebKit {
       }
     }
     for (const child of [this.driver, this.xvfb]) {
-      if (child.exitCode !== null || child.signalCode !== null) continue;
+      if (child.pid === undefined || child.exitCode !== null || child.signalCode !== null) continue;
       const exited = new Promise((r) => child.on('exit', r));
       child.kill('SIGTERM');
       const timer = setTimeout(() => child.kill('SIGKILL'), 5000);
