@@ -117,6 +117,8 @@ constexpr double kMaxOutput = 100;
 // starts there.
 constexpr std::int16_t kIntegralOffPosition = 500;
 constexpr float kIntegralOffTime = 10000;  // s
+// The word its readout shows there, and a screen reader says.
+constexpr const char* kIntegralOffText = "Off";
 
 // s, the shortest integral time (slider position 0 would otherwise divide
 // by 0).

@@ -16,7 +16,7 @@ void ChangeIntegralTime(SimulationState& s, OperatorPanel& panel, std::int16_t p
     panel.ShowNumber(Readout::Text7, s.IntegralTime);
     return;
   }
-  panel.ShowText(Readout::Text7, "Off");
+  panel.ShowText(Readout::Text7, kIntegralOffText);
   s.IntegralTime = kIntegralOffTime;
 }
 

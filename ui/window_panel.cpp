@@ -2,21 +2,15 @@
 #include "ui/window_panel.h"
 
 #include "base/number_text.h"
+#include "rows/panel_rules.h"
 
 namespace tarnwick::ui {
 
 namespace {
 
-// The pointer beside a faceplate slider travels the slider's height less
-// its two arrow buttons and the thumb, and its bottom edge stands this far
-// above the slider's bottom edge, level with the thumb at 0 %. Twips.
-constexpr double kPointerTravelShortfall = 640;
-constexpr double kPointerBottomAboveSlider = 280;
-
 constexpr const char* kPointerNames[3] = {"Label8(0)", "Label8(1)", "Label8(2)"};
 constexpr const char* kFaceplateNames[3] = {"VScroll1(0)", "VScroll1(1)", "VScroll1(2)"};
 constexpr const char* kTuningNames[3] = {"HScroll1", "HScroll2", "HScroll3"};
-constexpr const char* kOverflowNames[5] = {"Line84", "Line85", "Line86", "Line87", "Line88"};
 
 }  // namespace
 
@@ -42,9 +36,9 @@ WindowPanel::WindowPanel(const WindowLayout& layout, const WindowElements& eleme
   // mark, its bottom edge the 0 % mark.
   const ElementSpec* liquid = FindElement(layout, "Label15");
   tank_ = moving("Label15");
+  tankFullTop_ = liquid->top;
   tankFullHeight_ = liquid->height;
-  tankBottom_ = liquid->top + liquid->height;
-  for (int i = 0; i < 5; ++i) overflow_[i] = moving(kOverflowNames[i]);
+  for (int i = 0; i < kOverflowLineCount; ++i) overflow_[i] = moving(kOverflowLineNames[i]);
   modeBox_ = elements.Get<TextBox>("Text4");
   autoBlade_ = moving("Line27");
   manualBlade_ = moving("Line26");
@@ -83,46 +77,31 @@ void WindowPanel::ShowText(Readout box, const char* text) {
 
 void WindowPanel::ShowFillBar(BarLabel bar, BarLabel background, float percent) {
   const DrawnElement& back = *bars_[static_cast<int>(background)].element;
-  // Stands on the background's bottom edge, percent of its height.
-  const double height = percent * back.height / 100;
-  SetLabelGeometry(bars_[static_cast<int>(bar)], back.top + back.height - height, height);
+  const LabelPlace place = FillBarPlace(back.top, back.height, percent);
+  SetLabelGeometry(bars_[static_cast<int>(bar)], place.top, place.height);
 }
 
 void WindowPanel::ShowSliderPointer(std::int16_t index, float percent) {
   const Pointer& pointer = pointers_[index];
-  const double height = (pointer.sliderHeight - kPointerTravelShortfall) * percent / 100;
-  SetLabelGeometry(pointer.label,
-                   pointer.sliderTop - kPointerBottomAboveSlider + (pointer.sliderHeight - height), height);
+  const LabelPlace place = SliderPointerPlace(pointer.sliderTop, pointer.sliderHeight, percent);
+  SetLabelGeometry(pointer.label, place.top, place.height);
 }
 
 void WindowPanel::ShowTankBar(float level) {
-  // Above 100 % the tank frame clips the liquid at its top edge.
-  const double height = level * tankFullHeight_ / 100;
-  SetLabelGeometry(tank_, tankBottom_ - height, height);
+  const LabelPlace place = TankLiquidPlace(tankFullTop_, tankFullHeight_, level);
+  SetLabelGeometry(tank_, place.top, place.height);
 }
 
 void WindowPanel::ShowOverflow(bool overflowing, bool phase) {
-  if (overflowing) {
-    SetLineVisible(overflow_[0], true);
-    SetLineVisible(overflow_[1], phase);
-    SetLineVisible(overflow_[2], phase);
-    SetLineVisible(overflow_[3], !phase);
-    SetLineVisible(overflow_[4], !phase);
-  } else {
-    SetLineVisible(overflow_[1], false);
-    SetLineVisible(overflow_[2], false);
-    SetLineVisible(overflow_[3], false);
-    SetLineVisible(overflow_[4], false);
-    SetLineVisible(overflow_[0], false);
-  }
+  for (const LineStep step : OverflowSteps(overflowing, phase)) SetLineVisible(overflow_[step.line], step.visible);
 }
 
 void WindowPanel::ShowMode(bool autoMode) {
-  modeBox_->SetColours(autoMode ? Rgb(0, 0, 0) : Rgb(255, 255, 255),
-                       autoMode ? Rgb(192, 192, 0) : Rgb(0, 0, 255));
-  modeBox_->SetReadoutText(autoMode ? QLatin1StringView("AUTO") : QLatin1StringView("MANUAL"));
-  SetLineVisible(autoBlade_, autoMode);
-  SetLineVisible(manualBlade_, !autoMode);
+  const ModeLook look = ModeBoxLook(autoMode);
+  modeBox_->SetColours(look.textColour, look.background);
+  modeBox_->SetReadoutText(QLatin1StringView(look.text));
+  SetLineVisible(autoBlade_, look.autoBlade);
+  SetLineVisible(manualBlade_, look.manualBlade);
 }
 
 std::int16_t WindowPanel::ReadSlider(std::int16_t index) { return faceplate_[index]->Position(); }

@@ -9,6 +9,7 @@
 
 #include "base/operator_panel.h"
 #include "rows/layout.h"
+#include "rows/panel_rules.h"
 #include "ui/toolkit/scroll_bar.h"
 #include "ui/toolkit/surface.h"
 #include "ui/toolkit/text_box.h"
@@ -55,9 +56,9 @@ class WindowPanel : public OperatorPanel {
   Moving bars_[kBarLabelCount];
   Pointer pointers_[3];
   Moving tank_;                    // Label15, the liquid above the sump
+  double tankFullTop_ = 0;         // twips: the liquid's top at 100 %
   double tankFullHeight_ = 0;      // twips of liquid at 100 %
-  double tankBottom_ = 0;          // twips: the liquid's bottom edge, the 0 % mark
-  Moving overflow_[5];             // Line84 stream, Line85..Line88 splash
+  Moving overflow_[kOverflowLineCount];  // Line84 stream, Line85..Line88 splash
   TextBox* modeBox_ = nullptr;     // Text4
   Moving autoBlade_, manualBlade_; // Line27, Line26
   ScrollBar* faceplate_[3] = {};   // VScroll1(i)

@@ -16,6 +16,7 @@
 #include "base/number_text.h"
 #include "lab/csv_row.h"
 #include "rows/layout.h"
+#include "rows/panel_rules.h"
 #include "tick/tick.h"
 #include "web/batch_canvas.h"
 #include "web/page_panel.h"
@@ -70,6 +71,9 @@ static_assert(offsetof(PageDisplay, top) == kReadoutCount * kNumberTextCapacity)
 static_assert(offsetof(PageDisplay, height) == offsetof(PageDisplay, top) + 8 * kMovingCount);
 static_assert(offsetof(PageDisplay, lineVisible) == offsetof(PageDisplay, height) + 8 * kMovingCount);
 static_assert(offsetof(PageDisplay, autoMode) == offsetof(PageDisplay, lineVisible) + 4 * kSwitchedLineCount);
+static_assert(offsetof(PageDisplay, modeText) == offsetof(PageDisplay, autoMode) + 4);
+static_assert(offsetof(PageDisplay, modeColour) == offsetof(PageDisplay, modeText) + 8);
+static_assert(offsetof(PageDisplay, modeBackground) == offsetof(PageDisplay, modeColour) + 4);
 
 // Texts: the buffer the last text call filled.
 TW_EXPORT(tw_text) const char* tw_text() { return g_text.data(); }
@@ -141,3 +145,19 @@ TW_EXPORT(tw_csv_row) int tw_csv_row() {
 // The readouts' number text of a 32-bit or a 64-bit value.
 TW_EXPORT(tw_format_float) int tw_format_float(float value) { return SetText(NumberText(value)); }
 TW_EXPORT(tw_format_double) int tw_format_double(double value) { return SetText(NumberText(value)); }
+
+// A slider as a screen reader hears it (rows/panel_rules.h): reading 0..2
+// the tuning sliders HScroll1..3, 3 a faceplate slider VScroll1(i).
+namespace {
+SliderReading ReadingFor(int reading) {
+  return reading >= 0 && reading < 3 ? ReadingOf(static_cast<TuningSlider>(reading)) : SliderReading::Faceplate;
+}
+}  // namespace
+TW_EXPORT(tw_spoken_value) double tw_spoken_value(int reading, int position) {
+  return SpokenValue(ReadingFor(reading), position);
+}
+TW_EXPORT(tw_spoken_text) int tw_spoken_text(int reading, int position) {
+  char text[kNumberTextCapacity];
+  const std::size_t length = SpokenText(ReadingFor(reading), position, text);
+  return SetText(std::string(text, length));
+}

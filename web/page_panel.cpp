@@ -7,18 +7,12 @@ namespace tarnwick::web {
 
 namespace {
 
-// The pointer beside a faceplate slider travels the slider's height less its
-// two arrow buttons and the thumb, and its bottom edge stands this far above
-// the slider's bottom edge, level with the thumb at 0 %. Twips, as the
-// window has them.
-constexpr double kPointerTravelShortfall = 640;
-constexpr double kPointerBottomAboveSlider = 280;
-
 constexpr const char* kMovingNames[kMovingCount] = {
     "Label9",    "Label7",    "Label3(1)", "Label6(1)", "Label3(0)",
     "Label6(0)", "Label8(0)", "Label8(1)", "Label8(2)", "Label15"};
 constexpr const char* kSwitchedLineNames[kSwitchedLineCount] = {
-    "Line84", "Line85", "Line86", "Line87", "Line88", "Line27", "Line26"};
+    kOverflowLineNames[0], kOverflowLineNames[1], kOverflowLineNames[2], kOverflowLineNames[3],
+    kOverflowLineNames[4], "Line27", "Line26"};
 constexpr const char* kFaceplateNames[3] = {"VScroll1(0)", "VScroll1(1)", "VScroll1(2)"};
 constexpr int kFirstPointer = kBarLabelCount;
 constexpr int kTank = kBarLabelCount + 3;
@@ -51,8 +45,13 @@ PagePanel::PagePanel(SimulationState& s, const WindowLayout& layout) : HeadlessP
   }
   // The liquid's start-up rectangle is the full tank: its top the 100 %
   // mark, its bottom edge the 0 % mark.
+  tankFullTop_ = display_.top[kTank];
   tankFullHeight_ = display_.height[kTank];
-  tankBottom_ = display_.top[kTank] + display_.height[kTank];
+  // The mode box as its row starts it.
+  const ElementSpec* mode = FindElement(layout, "Text4");
+  std::strncpy(display_.modeText, mode->text, sizeof display_.modeText - 1);
+  display_.modeColour = mode->colour;
+  display_.modeBackground = mode->background;
 }
 
 void PagePanel::ShowNumber(Readout box, float value) {
@@ -82,35 +81,33 @@ void PagePanel::Place(int moving, double top, double height) {
 
 void PagePanel::ShowFillBar(BarLabel bar, BarLabel background, float percent) {
   const int back = static_cast<int>(background);
-  // Stands on the background's bottom edge, percent of its height.
-  const double height = percent * display_.height[back] / 100;
-  Place(static_cast<int>(bar), display_.top[back] + display_.height[back] - height, height);
+  const LabelPlace place = FillBarPlace(display_.top[back], display_.height[back], percent);
+  Place(static_cast<int>(bar), place.top, place.height);
 }
 
 void PagePanel::ShowSliderPointer(std::int16_t index, float percent) {
-  const double height = (sliderHeight_[index] - kPointerTravelShortfall) * percent / 100;
-  Place(kFirstPointer + index, sliderTop_[index] - kPointerBottomAboveSlider + (sliderHeight_[index] - height),
-        height);
+  const LabelPlace place = SliderPointerPlace(sliderTop_[index], sliderHeight_[index], percent);
+  Place(kFirstPointer + index, place.top, place.height);
 }
 
 void PagePanel::ShowTankBar(float level) {
-  // Above 100 % the tank frame clips the liquid at its top edge.
-  const double height = level * tankFullHeight_ / 100;
-  Place(kTank, tankBottom_ - height, height);
+  const LabelPlace place = TankLiquidPlace(tankFullTop_, tankFullHeight_, level);
+  Place(kTank, place.top, place.height);
 }
 
 void PagePanel::ShowOverflow(bool overflowing, bool phase) {
-  display_.lineVisible[0] = overflowing;
-  display_.lineVisible[1] = overflowing && phase;
-  display_.lineVisible[2] = overflowing && phase;
-  display_.lineVisible[3] = overflowing && !phase;
-  display_.lineVisible[4] = overflowing && !phase;
+  // Line84..Line88 are the first five switched lines, in the rules' order.
+  for (const LineStep step : OverflowSteps(overflowing, phase)) display_.lineVisible[step.line] = step.visible;
 }
 
 void PagePanel::ShowMode(bool autoMode) {
+  const ModeLook look = ModeBoxLook(autoMode);
   display_.autoMode = autoMode;
-  display_.lineVisible[kAutoBlade] = autoMode;
-  display_.lineVisible[kManualBlade] = !autoMode;
+  std::strncpy(display_.modeText, look.text, sizeof display_.modeText - 1);
+  display_.modeColour = look.textColour;
+  display_.modeBackground = look.background;
+  display_.lineVisible[kAutoBlade] = look.autoBlade;
+  display_.lineVisible[kManualBlade] = look.manualBlade;
 }
 
 }  // namespace tarnwick::web

@@ -1,8 +1,9 @@
 // The operator panel of the browser page. The slider positions, the thumb
 // drags and the change handling are the headless panel's (the same rules as
-// the window and the trace tool); what the tick shows is written into a
-// plain structure that the page reads after each tick and puts on its
-// elements: readout texts, the moving labels' places and the lines shown.
+// the window and the trace tool); what the tick shows follows the window's
+// display rules (rows/panel_rules.h) and is written into a plain structure
+// that the page reads after each tick and puts on its elements: readout
+// texts, the moving labels' places, the lines shown and the mode box.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include "base/number_text.h"
 #include "base/operator_panel.h"
 #include "rows/layout.h"
+#include "rows/panel_rules.h"
 #include "tick/headless_panel.h"
 
 namespace tarnwick::web {
@@ -31,6 +33,10 @@ struct PageDisplay {
   double height[kMovingCount];                        // twips
   std::int32_t lineVisible[kSwitchedLineCount];
   std::int32_t autoMode;
+  // The mode box Text4: its word (NUL-terminated) and colours (0x00BBGGRR).
+  char modeText[8];
+  Colour modeColour;
+  Colour modeBackground;
 };
 
 class PagePanel : public HeadlessPanel {
@@ -55,8 +61,8 @@ class PagePanel : public HeadlessPanel {
   PageDisplay display_{};
   double sliderTop_[3] = {};     // twips in the slider's frame
   double sliderHeight_[3] = {};  // twips
+  double tankFullTop_ = 0;       // twips: the liquid's top at 100 %
   double tankFullHeight_ = 0;    // twips of liquid at 100 %
-  double tankBottom_ = 0;        // twips: the liquid's bottom edge, the 0 % mark
 };
 
 }  // namespace tarnwick::web

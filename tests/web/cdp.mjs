@@ -151,8 +151,33 @@ export class Page {
     await this.mouse('mouseReleased', x, y);
   }
 
-  wheel(x, y, deltaY) {
-    return this.send('Input.dispatchMouseEvent', { type: 'mouseWheel', x, y, deltaX: 0, deltaY, button: 'none' });
+  // A wheel turn (deltaY > 0 toward the user) or a sideways wheel or
+  // two-finger swipe (deltaX > 0 to the right).
+  wheel(x, y, deltaY, deltaX = 0) {
+    return this.send('Input.dispatchMouseEvent', { type: 'mouseWheel', x, y, deltaX, deltaY, button: 'none' });
+  }
+
+  // ---- Touch (needs Emulation.setTouchEmulationEnabled) ----
+  touch(type, points) {
+    return this.send('Input.dispatchTouchEvent', { type, touchPoints: points.map(([x, y]) => ({ x, y })) });
+  }
+
+  async tap(x, y) {
+    await this.touch('touchStart', [[x, y]]);
+    await this.touch('touchEnd', []);
+  }
+
+  // A finger put down at `from`, moved in `steps` to `to`, held there a
+  // moment and lifted (a finger lifted while moving flings, and the browser
+  // takes the next tap as the one that stops the fling).
+  async swipe([x1, y1], [x2, y2], steps = 5) {
+    await this.touch('touchStart', [[x1, y1]]);
+    for (let i = 1; i <= steps; ++i) await this.touch('touchMove', [[x1 + ((x2 - x1) * i) / steps, y1 + ((y2 - y1) * i) / steps]]);
+    for (let i = 0; i < 3; ++i) {
+      await new Promise((r) => setTimeout(r, 40));
+      await this.touch('touchMove', [[x2, y2]]);
+    }
+    await this.touch('touchEnd', []);
   }
 
   // A key by its DOM key name ("ArrowUp", "PageDown", "Escape", "Tab").

@@ -1,6 +1,6 @@
 // The browser edition's binding without a browser: the picture commands the
 // page replays, the page panel's display (texts, the moving labels' places
-// in twips, the switched lines) and the windows' JSON.
+// in twips, the switched lines, the mode box) and the windows' JSON.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -92,13 +92,23 @@ TEST(PagePanel, ShowsTheOverflowPhasesAndTheSwitchBlade) {
     const std::vector<int> shown(panel.Display().lineVisible, panel.Display().lineVisible + 5);
     EXPECT_EQ(shown, c.lines) << c.overflowing << c.phase;
   }
+  // The mode box: MANUAL, white on blue, as its row starts it; then the
+  // mode rule's look.
+  EXPECT_STREQ(panel.Display().modeText, "MANUAL");
+  EXPECT_EQ(panel.Display().modeColour, Rgb(255, 255, 255));
+  EXPECT_EQ(panel.Display().modeBackground, Rgb(0, 0, 255));
   panel.ShowMode(true);
   EXPECT_EQ(panel.Display().lineVisible[5], 1);
   EXPECT_EQ(panel.Display().lineVisible[6], 0);
   EXPECT_EQ(panel.Display().autoMode, 1);
+  EXPECT_STREQ(panel.Display().modeText, "AUTO");
+  EXPECT_EQ(panel.Display().modeColour, Rgb(0, 0, 0));
+  EXPECT_EQ(panel.Display().modeBackground, Rgb(192, 192, 0));
   panel.ShowMode(false);
   EXPECT_EQ(panel.Display().lineVisible[5], 0);
   EXPECT_EQ(panel.Display().lineVisible[6], 1);
+  EXPECT_STREQ(panel.Display().modeText, "MANUAL");
+  EXPECT_EQ(panel.Display().modeBackground, Rgb(0, 0, 255));
 }
 
 TEST(PagePanel, ReadoutTextsStartAsTheRowsSayThenShowNumbers) {

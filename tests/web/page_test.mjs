@@ -156,6 +156,49 @@ describe('real input', () => {
     assert.equal(await faceplate(0), held, 'the release after Escape changes nothing');
   });
 
+  // As the desktop's sliders: a sideways wheel or a two-finger swipe moves a
+  // horizontal slider the way it goes, to the right raising it as the Right
+  // key does, three steps a notch.
+  test('a sideways wheel or swipe moves a horizontal slider the way it goes', async () => {
+    const [x, y] = await centre(bar('HScroll1'));
+    const start = await tuning(0);
+    const cases = [['right', 100, start + 3], ['left', -100, start], ['left again', -100, start - 3], ['a short swipe right', 4, start]];
+    for (const [gesture, deltaX, position] of cases) {
+      await page.wheel(x, y, 0, deltaX);
+      assert.equal(await tuning(0), position, gesture);
+    }
+    await readoutBecomes('Text6', shown(start / 10));
+  });
+
+  // While the pointer holds a thumb, keys other than Escape and the wheel
+  // change nothing (they would step from the position before the drag and
+  // throw the thumb away from the pointer); the release commits where the
+  // thumb lies.
+  test('keys and the wheel leave a held thumb alone', async () => {
+    for (const [name, read, along] of [['VScroll1(0)', () => faceplate(0), [0, -12]], ['HScroll3', () => tuning(2), [12, 0]]]) {
+      const [x, y] = await centre(`${bar(name)} .thumb`);
+      const [tx, ty] = [x + along[0], y + along[1]];
+      await page.mouse('mouseMoved', x, y, { buttons: 0, button: 'none' });
+      await page.mouse('mousePressed', x, y);
+      await page.mouse('mouseMoved', tx, ty);
+      const shownNow = () => page.eval(`document.querySelector('${bar(name)}').getAttribute('aria-valuenow')`);
+      const held = await shownNow();
+      const model = await read();
+      for (const key of ['ArrowUp', 'ArrowDown', 'PageUp', 'PageDown', 'Home', 'End']) {
+        await page.key(key);
+        assert.equal(await shownNow(), held, `${name}: ${key} moved the held thumb`);
+        assert.equal(await read(), model, `${name}: ${key} changed the model`);
+      }
+      for (const [deltaY, deltaX] of [[-100, 0], [100, 0], [0, 100], [0, -100]]) {
+        await page.wheel(tx, ty, deltaY, deltaX);
+        assert.equal(await shownNow(), held, `${name}: the wheel ${deltaY},${deltaX} moved the held thumb`);
+        assert.equal(await read(), model, `${name}: the wheel ${deltaY},${deltaX} changed the model`);
+      }
+      await page.mouse('mouseReleased', tx, ty);
+      assert.equal(String(await read() / 10), held, `${name}: the release commits the held place`);
+    }
+  });
+
   test('AUTO and MAN switch the mode box', async () => {
     await page.click(...await centre('[data-name="Command1"]'));
     assert.equal(await readout('Text4'), 'AUTO');
@@ -240,4 +283,42 @@ describe('real input', () => {
   });
 
   test('no script errors', () => assert.deepEqual(page.errors, []));
+});
+
+// A thumb stands where its position puts it, to the nearest pixel: along
+// the groove between the arrow buttons, (position - low) / (high - low) of
+// the travel (the groove less the thumb), from the left, or from the top
+// for a vertical slider whose top is its high end. The geometry is read
+// from the page; the exact place is worked here.
+describe('thumb places', () => {
+  before(async () => {
+    await page.eval('tarnwickTest.play([], 0), true');
+  });
+  after(async () => {
+    await page.eval('tarnwickTest.play([], 0), tarnwickTest.run(), true');
+  });
+
+  test('every position of every slider puts its thumb within half a pixel of its exact place', async () => {
+    const misplaced = await page.eval(`(() => {
+      const out = [];
+      for (const [name, bar] of tarnwickTest.page.built.scrollBars) {
+        const node = bar.node, thumb = node.querySelector('.thumb');
+        const vertical = node.classList.contains('vertical');
+        const arrow = vertical ? node.querySelector('.arrow.up').offsetHeight : node.querySelector('.arrow.left').offsetWidth;
+        const length = vertical ? node.offsetHeight : node.offsetWidth;
+        const { low, high } = tarnwickTest.page.windows.form1.sliders.find((s) => s.element === name);
+        for (let p = low; p <= high; ++p) {
+          bar.change(p);
+          const start = vertical ? thumb.offsetTop : thumb.offsetLeft;
+          const size = vertical ? thumb.offsetHeight : thumb.offsetWidth;
+          const travel = length - 2 * arrow - size;
+          const share = (p - low) / (high - low);
+          const exact = arrow + travel * (vertical ? 1 - share : share);
+          if (Math.abs(start - exact) > 0.5 + 1e-9) out.push(name + ' at ' + p + ': ' + start + ' px, exactly ' + exact.toFixed(3));
+        }
+      }
+      return out;
+    })()`);
+    assert.deepEqual(misplaced.slice(0, 5), []);
+  });
 });

@@ -16,7 +16,7 @@ const [pageDir, wasmPath, siteDir] = process.argv.slice(2);
 const read = (name) => fs.readFileSync(path.join(pageDir, name), 'utf8');
 const assets = path.join(pageDir, '..', '..', 'assets');
 
-const modules = ['model.js', 'pixels.js', 'widgets.js', 'page.js'].map((name) =>
+const modules = ['model.js', 'pixels.js', 'scroll_bar.js', 'widgets.js', 'touch_strip.js', 'page.js'].map((name) =>
   `// ---- ${name} ----\n` +
   read(name)
     .split('\n')

@@ -16,7 +16,11 @@ const TOP_OFFSET = READOUT_COUNT * TEXT_CAPACITY;
 const HEIGHT_OFFSET = TOP_OFFSET + 8 * MOVING_COUNT;
 const LINES_OFFSET = HEIGHT_OFFSET + 8 * MOVING_COUNT;
 const AUTO_OFFSET = LINES_OFFSET + 4 * SWITCHED_LINE_COUNT;
-const DISPLAY_SIZE = AUTO_OFFSET + 4;
+const MODE_TEXT_OFFSET = AUTO_OFFSET + 4;
+const MODE_TEXT_CAPACITY = 8;
+const MODE_COLOUR_OFFSET = MODE_TEXT_OFFSET + MODE_TEXT_CAPACITY;
+const MODE_BACKGROUND_OFFSET = MODE_COLOUR_OFFSET + 4;
+const DISPLAY_SIZE = MODE_BACKGROUND_OFFSET + 4;
 
 function stubImports(module) {
   const imports = {};
@@ -58,25 +62,38 @@ export async function loadModel(bytes) {
     csvRow: () => text(x.tw_csv_row()),
     formatFloat: (v) => text(x.tw_format_float(v)),
     formatDouble: (v) => text(x.tw_format_double(v)),
+    // A slider as a screen reader hears it, by the window's rule: reading
+    // 0..2 the tuning sliders HScroll1..3, 3 a faceplate slider.
+    spokenValue: (reading, position) => x.tw_spoken_value(reading, position),
+    spokenText: (reading, position) => text(x.tw_spoken_text(reading, position)),
     // What the panel shows now.
     display() {
       const base = x.tw_display();
       const bytes8 = new Uint8Array(x.memory.buffer, base, DISPLAY_SIZE);
       const view = new DataView(x.memory.buffer, base, DISPLAY_SIZE);
-      const readouts = [];
-      for (let i = 0; i < READOUT_COUNT; ++i) {
-        const start = i * TEXT_CAPACITY;
+      const string = (start, capacity) => {
         let end = start;
-        while (end < start + TEXT_CAPACITY && bytes8[end] !== 0) ++end;
-        readouts.push(decoder.decode(bytes8.subarray(start, end)));
-      }
+        while (end < start + capacity && bytes8[end] !== 0) ++end;
+        return decoder.decode(bytes8.subarray(start, end));
+      };
+      const readouts = [];
+      for (let i = 0; i < READOUT_COUNT; ++i) readouts.push(string(i * TEXT_CAPACITY, TEXT_CAPACITY));
       const top = [], height = [], lineVisible = [];
       for (let i = 0; i < MOVING_COUNT; ++i) {
         top.push(view.getFloat64(TOP_OFFSET + 8 * i, true));
         height.push(view.getFloat64(HEIGHT_OFFSET + 8 * i, true));
       }
       for (let i = 0; i < SWITCHED_LINE_COUNT; ++i) lineVisible.push(view.getInt32(LINES_OFFSET + 4 * i, true) !== 0);
-      return { readouts, top, height, lineVisible, autoMode: view.getInt32(AUTO_OFFSET, true) !== 0 };
+      return {
+        readouts, top, height, lineVisible,
+        autoMode: view.getInt32(AUTO_OFFSET, true) !== 0,
+        // The mode box: its word and colours (0x00BBGGRR), by the window's rule.
+        mode: {
+          text: string(MODE_TEXT_OFFSET, MODE_TEXT_CAPACITY),
+          colour: view.getUint32(MODE_COLOUR_OFFSET, true),
+          background: view.getUint32(MODE_BACKGROUND_OFFSET, true),
+        },
+      };
     },
     // Picture 0 (trend), 1 (pump chart), 2 (valve chart): the commands drawn
     // since the last reset, as a view of the module's memory, valid until

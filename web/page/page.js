@@ -4,6 +4,7 @@
 import { loadModel } from './model.js';
 import { ThinLines, CAP_BEGIN, CAP_END, wideLine } from './pixels.js';
 import { buildWindow, css, px, pixelRect, TWIPS_PER_PIXEL, sizeCanvas, scaledCoordinate, scaledWidth } from './widgets.js';
+import { TouchStrip, lastPointerType } from './touch_strip.js';
 
 const FACEPLATE = ['VScroll1(0)', 'VScroll1(1)', 'VScroll1(2)'];
 const TUNING = ['HScroll1', 'HScroll2', 'HScroll3'];
@@ -177,20 +178,47 @@ class Page {
     };
   }
 
+  // What a screen reader hears of a slider: the model's rule, in the units
+  // of the slider's readout.
+  sliderReading(name) {
+    const tuning = TUNING.indexOf(name);
+    const reading = tuning >= 0 ? tuning : 3;
+    return {
+      value: (p) => this.model.spokenValue(reading, p),
+      text: (p) => this.model.spokenText(reading, p),
+    };
+  }
+
   build() {
     this.interval = this.model.start();
     this.built = buildWindow(this.windows.form1, this.form1, {
       sliderActions: (name) => this.sliderActions(name),
-      format: (v) => this.model.formatFloat(v),
+      reading: (name) => this.sliderReading(name),
     });
     const nodes = this.built.nodes;
-    nodes.get('Command1').addEventListener('click', () => { this.model.clickAuto(); this.refresh(); });
-    nodes.get('Command2').addEventListener('click', () => { this.model.clickManual(); this.refresh(); });
+    const clickAuto = () => { this.model.clickAuto(); this.refresh(); };
+    const clickManual = () => { this.model.clickManual(); this.refresh(); };
+    nodes.get('Command1').addEventListener('click', clickAuto);
+    nodes.get('Command2').addEventListener('click', clickManual);
     nodes.get('Command3').addEventListener('click', () => this.openDescription(nodes.get('Command3')));
-    // A click on the bare grey of the window opens the description too.
+    // A click on the bare grey of the window opens the description too; a
+    // tap only while the window's controls are large enough to aim at (no
+    // finger strip): on a small screen a finger that misses a control must
+    // not cover the window. The strip has its own description button.
     this.form1.addEventListener('click', (event) => {
+      if (lastPointerType() === 'touch' && this.touchStrip?.shown) return;
       if (event.target === this.built.containers.get('').canvas && !this.labelAt(event)) this.openDescription();
     });
+    // The controls at finger size, for small and touch screens
+    // (touch_strip.js): the same actions as the window's own.
+    this.touchStrip?.node.remove();
+    const form1 = this.windows.form1;
+    this.touchStrip = new TouchStrip(this.stage, form1.tabOrder.filter((name) => this.built.scrollBars.has(name)), (name) => ({
+      range: this.built.scrollBars.get(name).range,
+      actions: this.sliderActions(name),
+      reading: this.sliderReading(name),
+      label: form1.accessible.find((a) => a.element === name)?.name ?? name,
+    }), { auto: clickAuto, manual: clickManual, describe: () => this.openDescription() });
     // The banner: the program's name and a tank-and-valve motif.
     const banner = document.createElement('img');
     banner.src = 'banner.svg';
@@ -209,6 +237,7 @@ class Page {
     if (!this.following) {
       this.following = true;
       window.addEventListener('resize', () => this.fit());
+      window.matchMedia?.('(pointer: coarse)').addEventListener?.('change', () => this.fit());
       // Escape closes the description window wherever the focus is, unless
       // a control took it for itself (a held slider thumb goes back).
       document.addEventListener('keydown', (event) => {
@@ -272,7 +301,8 @@ class Page {
 
   // Scaled to fit the browser window, proportions kept, times the browser's
   // zoom since the fit: zoomed in, the window grows on screen and the page
-  // scrolls; "Fit to the screen" fits it again.
+  // scrolls; "Fit to the screen" fits it again. With the finger strip, it
+  // fits what the strip leaves.
   fit() {
     this.followRatio();
     if (this.fixedScale) {
@@ -280,7 +310,9 @@ class Page {
       return;
     }
     const w = this.form1.offsetWidth, h = this.form1.offsetHeight;
-    const scale = Math.min((window.innerWidth * this.zoom) / w, (window.innerHeight * this.zoom) / h);
+    const whole = Math.min(window.innerWidth / w, window.innerHeight / h);
+    const area = this.touchStrip ? this.touchStrip.place(whole, w, h) : { width: window.innerWidth, height: window.innerHeight };
+    const scale = Math.min((area.width * this.zoom) / w, (area.height * this.zoom) / h);
     this.setScale(scale > 0 ? scale : 1);
   }
 
@@ -311,9 +343,13 @@ class Page {
       this.keepInView(panel);
     }
     // The stage on whole device pixels, centred across, so that the
-    // surfaces' pixels fall on the screen's.
-    const w = Math.floor(this.form1.offsetWidth * scale * ratio) / ratio;
-    const h = Math.floor(this.form1.offsetHeight * scale * ratio) / ratio;
+    // surfaces' pixels fall on the screen's; rounded up, so that the scaled
+    // window lies wholly inside it and nothing placed after the stage (the
+    // finger strip) overlaps its last row (the epsilon keeps an exact fit
+    // from growing by a pixel through rounding error).
+    const whole = (v) => Math.ceil(v * ratio - 1e-6) / ratio;
+    const w = whole(this.form1.offsetWidth * scale);
+    const h = whole(this.form1.offsetHeight * scale);
     this.stage.style.width = `${w}px`;
     this.stage.style.height = `${h}px`;
     const room = document.documentElement.clientWidth - w;
@@ -375,14 +411,15 @@ class Page {
       e.visible = d.lineVisible[i];
       e.container.dirty = true;
     });
-    if (!last || last.autoMode !== d.autoMode) {
+    if (!last || last.mode.text !== d.mode.text) {
       const mode = this.built.nodes.get('Text4');
-      mode.textContent = d.autoMode ? 'AUTO' : 'MANUAL';
-      mode.style.color = d.autoMode ? 'rgb(0,0,0)' : 'rgb(255,255,255)';
-      mode.style.background = d.autoMode ? 'rgb(192,192,0)' : 'rgb(0,0,255)';
+      mode.textContent = d.mode.text;
+      mode.style.color = css(d.mode.colour);
+      mode.style.background = css(d.mode.background);
     }
     for (const c of this.built.containers.values()) if (c.dirty) c.paint();
     for (const bar of this.built.scrollBars.values()) bar.sync();
+    this.touchStrip?.sync(d.mode, css);
     this.lastDisplay = d;
   }
 
@@ -438,7 +475,7 @@ class Page {
     const client = document.createElement('div');
     panel.append(title, client);
     document.body.appendChild(panel);
-    const built = buildWindow(layout, client, { sliderActions: () => ({}), format: String });
+    const built = buildWindow(layout, client, { sliderActions: () => ({}), reading: () => null });
     this.panelBuilt = built;
     const text = built.nodes.get('Text1');
     text.value = this.windows.description.join('\r\n');
@@ -465,8 +502,15 @@ class Page {
     this.keepInView(panel);
     this.raiseDescription(panel);
     this.setResolution(scale * (window.devicePixelRatio || 1));
-    text.focus();
-    text.setSelectionRange(0, 0);
+    if (lastPointerType() === 'touch') {
+      // Opened by a finger: the focus on the panel, not in its text, so that
+      // no on-screen keyboard rises.
+      panel.tabIndex = -1;
+      panel.focus({ preventScroll: true });
+    } else {
+      text.focus();
+      text.setSelectionRange(0, 0);
+    }
     text.scrollTop = 0;
   }
 
@@ -522,14 +566,8 @@ function installTestHook(page) {
     const [a, b] = event.args;
     switch (event.kind) {
       case 'slider': return bars.get(FACEPLATE[a]).change(b);
-      case 'drag': {
-        const bar = bars.get(FACEPLATE[a]);
-        if (!bar.hold) { bar.hold = { kind: 'thumb', grab: 0, from: bar.position }; bar.thumbAt = bar.position; }
-        bar.thumbAt = b;
-        bar.actions.drag(b);
-        return bar.show();
-      }
-      case 'release': return bars.get(FACEPLATE[a]).endHold(null, false);
+      case 'drag': return bars.get(FACEPLATE[a]).dragThumbTo(b);
+      case 'release': return bars.get(FACEPLATE[a]).releaseThumb();
       case 'gain': return bars.get('HScroll1').change(a);
       case 'integral': return bars.get('HScroll2').change(a);
       case 'derivative': return bars.get('HScroll3').change(a);
@@ -613,9 +651,13 @@ async function main() {
   if (typeof TARNWICK_WASM_BASE64 !== 'string') {
     throw new Error('the model file tarnwick-wasm.js, which belongs beside index.html, did not load');
   }
-  // Captions are measured for wrapping on the canvas: the faces must be there first.
-  await Promise.all(['8pt "Tarnwick Sans Narrow"', '10px "Tarnwick Sans"', 'bold 10px "Tarnwick Sans"']
-    .map((font) => document.fonts.load(font).catch(() => null)));
+  // Captions are measured for wrapping on the canvas and the charts draw
+  // their texts: the faces must be there first. Every face the style sheet
+  // declares is loaded by itself, once the sheet is in (WebKit runs this
+  // before it; its document.fonts.load() then resolves without loading the
+  // site's face, and the charts were drawn in a fallback).
+  if (document.readyState !== 'complete') await new Promise((r) => window.addEventListener('load', r, { once: true }));
+  await Promise.all([...document.fonts].map((face) => face.load().catch(() => null)));
   const model = await loadModel(base64Bytes(TARNWICK_WASM_BASE64));
   const page = new Page(model);
   page.build();

@@ -1,0 +1,272 @@
+// The controls at finger size. Where the window, scaled to the screen, makes
+// its controls smaller than a finger can aim at (24 CSS px, the least target
+// size WCAG 2.2 asks for), the page shows this strip outside the window: the
+// six sliders at least 44 px high with their values in their readouts' units,
+// AUTO and MAN with the mode box, and the description. Each acts through the
+// same actions as the window's own control (the page's sliderActions), so the
+// model sees the same operator events whichever is used; the window still
+// shows everything, its thumbs following the strip's.
+
+// A finger's least target (WCAG 2.2, 2.5.8), and the size the strip's own
+// targets have (2.5.5).
+export const LEAST_TARGET = 24;
+const FINGER = 44;
+// The window's controls, in window pixels at scale 1: a slider's thumb is
+// 9 px along its bar (the smallest part that must be hit to drag it); the
+// AUTO and MAN buttons are 41 px squares.
+const THUMB = 9;
+const BUTTON = 41;
+// Width of the strip beside the window (landscape), CSS px.
+const BESIDE_WIDTH = 340;
+
+// The sliders as the strip shows them: a short name and the unit after the value.
+const SHOWN = {
+  'HScroll1': { name: 'Gain', unit: '' },
+  'HScroll2': { name: 'Integral', unit: ' s' },
+  'HScroll3': { name: 'Derivative', unit: ' s' },
+  'VScroll1(2)': { name: 'Set point', unit: ' %' },
+  'VScroll1(1)': { name: 'Manual output', unit: ' %' },
+  'VScroll1(0)': { name: 'Outlet valve', unit: ' %' },
+};
+
+// The kind of pointer that last went down anywhere on the page: 'mouse',
+// 'pen' or 'touch' (null before the first).
+let lastPointer = null;
+document.addEventListener('pointerdown', (event) => { lastPointer = event.pointerType || 'mouse'; }, true);
+export const lastPointerType = () => lastPointer;
+
+// Whether the window at `scale` has controls under the least target size:
+// for a finger (the primary pointer coarse) its sliders' thumbs; for a
+// mouse, which hits the desktop's own 9 px thumbs, the window shrunk so far
+// that even AUTO and MAN are under it.
+export function controlsTooSmall(scale, coarse) {
+  return (coarse ? THUMB : BUTTON) * scale < LEAST_TARGET;
+}
+
+// One slider at finger size: a track with a thumb 44 px square, and a step
+// button at each end (one arrow step, as the window's arrows).
+class FingerSlider {
+  constructor(name, range, actions, reading, label) {
+    this.name = name;
+    this.range = range;
+    this.actions = actions;
+    this.reading = reading;
+    this.unit = SHOWN[name].unit;
+    this.faceplate = name.startsWith('VScroll');
+    this.held = null;  // { from, at } while a finger or the mouse holds it
+    this.position = actions.read();
+
+    this.row = document.createElement('div');
+    this.row.className = 'touch-slider';
+    this.row.dataset.name = name;
+    const caption = document.createElement('div');
+    caption.className = 'touch-caption';
+    const title = document.createElement('span');
+    title.textContent = SHOWN[name].name;
+    this.value = document.createElement('output');
+    this.value.className = 'touch-value';
+    caption.append(title, this.value);
+    const step = (text, sign, what) => {
+      const b = document.createElement('button');
+      b.type = 'button';
+      b.className = 'touch-step';
+      b.textContent = text;
+      b.setAttribute('aria-label', `${label}: ${what}`);
+      b.addEventListener('click', () => this.change(this.position + sign * range.smallChange));
+      return b;
+    };
+    this.less = step('\u2212', -1, 'one step less');
+    this.more = step('+', 1, 'one step more');
+    this.track = document.createElement('div');
+    this.track.className = 'touch-track';
+    this.track.tabIndex = 0;
+    this.track.setAttribute('role', 'slider');
+    this.track.setAttribute('aria-label', label);
+    this.track.setAttribute('aria-orientation', 'horizontal');
+    this.track.setAttribute('aria-valuemin', String(reading.value(range.low)));
+    this.track.setAttribute('aria-valuemax', String(reading.value(range.high)));
+    this.thumb = document.createElement('div');
+    this.thumb.className = 'touch-thumb';
+    this.track.appendChild(this.thumb);
+    this.row.append(caption, this.less, this.track, this.more);
+    this.bind();
+    this.show();
+  }
+
+  shown() {
+    return this.held ? this.held.at : this.position;
+  }
+
+  show() {
+    const p = this.shown();
+    if (p === this.shownAt) return;
+    this.shownAt = p;
+    const { low, high } = this.range;
+    // The thumb's left edge goes from 0 to 100 % of the track less the thumb.
+    this.thumb.style.left = `calc((100% - ${FINGER}px) * ${(p - low) / (high - low)})`;
+    const text = this.reading.text(p);
+    this.value.textContent = text === 'Off' ? text : text + this.unit;
+    this.track.setAttribute('aria-valuenow', String(this.reading.value(p)));
+    this.track.setAttribute('aria-valuetext', this.value.textContent);
+  }
+
+  // The model's position, unless the strip holds the slider.
+  sync() {
+    this.position = this.actions.read();
+    this.show();
+  }
+
+  clamp(p) {
+    return Math.max(this.range.low, Math.min(this.range.high, p));
+  }
+
+  // A completed change (a step button, a key), as the window's arrows make it.
+  change(position) {
+    if (this.held) return;
+    this.actions.complete(this.clamp(position));
+    this.sync();
+  }
+
+  // The position under a finger at clientX: the thumb's centre there.
+  positionAt(clientX) {
+    const r = this.track.getBoundingClientRect();
+    const travel = r.width - FINGER;
+    if (travel <= 0) return this.range.low;
+    const along = Math.max(0, Math.min(1, (clientX - r.left - FINGER / 2) / travel));
+    return this.range.low + Math.round(along * (this.range.high - this.range.low));
+  }
+
+  // The thumb held at `p`: on the faceplate the model follows it (as the
+  // window's thumb drag); a tuning slider waits for the release.
+  holdAt(p) {
+    if (!this.held) this.held = { from: this.position, at: this.position };
+    this.held.at = p;
+    if (this.faceplate) this.actions.drag(p);
+    this.show();
+  }
+
+  // The hold ends: kept where it lies, or (`cancel`) put back.
+  letGo(cancel) {
+    const held = this.held;
+    if (!held) return;
+    if (cancel && held.at !== held.from) this.holdAt(held.from);
+    this.held = null;
+    if (this.faceplate) this.actions.release();
+    else this.actions.release(cancel ? held.from : held.at);
+    this.sync();
+  }
+
+  bind() {
+    const t = this.track;
+    t.addEventListener('pointerdown', (event) => {
+      if (this.held || (event.pointerType === 'mouse' && event.button !== 0)) return;
+      event.preventDefault();
+      t.setPointerCapture?.(event.pointerId);
+      this.pointer = event.pointerId;
+      this.holdAt(this.positionAt(event.clientX));
+    });
+    t.addEventListener('pointermove', (event) => {
+      if (!this.held || event.pointerId !== this.pointer) return;
+      const p = this.positionAt(event.clientX);
+      if (p !== this.held.at) this.holdAt(p);
+    });
+    t.addEventListener('pointerup', (event) => { if (event.pointerId === this.pointer) this.letGo(false); });
+    t.addEventListener('pointercancel', (event) => { if (event.pointerId === this.pointer) this.letGo(true); });
+    t.addEventListener('lostpointercapture', (event) => { if (event.pointerId === this.pointer) this.letGo(false); });
+    t.addEventListener('keydown', (event) => {
+      if (event.key === 'Escape' && this.held) {
+        this.letGo(true);
+        event.preventDefault();
+        return;
+      }
+      const { smallChange: small, largeChange: large, low, high } = this.range;
+      const moves = { ArrowUp: small, ArrowRight: small, ArrowDown: -small, ArrowLeft: -small, PageUp: large, PageDown: -large };
+      let target;
+      if (event.key in moves) target = this.position + moves[event.key];
+      else if (event.key === 'Home') target = low;
+      else if (event.key === 'End') target = high;
+      else return;
+      event.preventDefault();
+      this.change(target);
+    });
+  }
+}
+
+export class TouchStrip {
+  // Placed after the element `after` (the window's stage). `controls(name)`:
+  // a slider's range, actions, reading and label (the window's own);
+  // `buttons`: auto(), manual(), describe().
+  constructor(after, sliderNames, controls, buttons) {
+    this.shown = false;
+    this.node = document.createElement('section');
+    this.node.id = 'touch-strip';
+    this.node.setAttribute('aria-label', 'Controls at finger size');
+    this.node.hidden = true;
+    this.sliders = sliderNames.map((name) => {
+      const c = controls(name);
+      return new FingerSlider(name, c.range, c.actions, c.reading, c.label);
+    });
+    const modeRow = document.createElement('div');
+    modeRow.className = 'touch-mode';
+    const button = (text, label, action) => {
+      const b = document.createElement('button');
+      b.type = 'button';
+      b.className = 'touch-button';
+      b.textContent = text;
+      b.setAttribute('aria-label', label);
+      b.addEventListener('click', action);
+      return b;
+    };
+    this.autoButton = button('AUTO', 'AUTO', buttons.auto);
+    this.manualButton = button('MAN', 'MAN', buttons.manual);
+    this.modeBox = document.createElement('output');
+    this.modeBox.className = 'touch-modebox';
+    this.modeBox.setAttribute('aria-label', 'Controller mode');
+    this.describeButton = button('Description', 'Detail description', buttons.describe);
+    modeRow.append(this.autoButton, this.modeBox, this.manualButton, this.describeButton);
+    this.node.append(...this.sliders.map((s) => s.row), modeRow);
+    after.after(this.node);
+  }
+
+  // The model's positions and the mode box (text and colours, the window's
+  // rule); nothing while the strip is hidden (it syncs when it shows).
+  sync(mode, css) {
+    this.mode = mode;
+    this.css = css;
+    if (!this.shown) return;
+    for (const s of this.sliders) if (!s.held) s.sync();
+    if (mode && this.modeText !== mode.text) {
+      this.modeText = mode.text;
+      this.modeBox.textContent = mode.text;
+      this.modeBox.style.color = css(mode.colour);
+      this.modeBox.style.background = css(mode.background);
+    }
+  }
+
+  // Shows or hides the strip for the window's scale `whole` (fitted to the
+  // whole browser window), and returns the area left for the window: below
+  // it when that leaves the window larger, otherwise beside it.
+  place(whole, windowWidth, windowHeight) {
+    const coarse = window.matchMedia?.('(pointer: coarse)').matches ?? false;
+    const show = controlsTooSmall(whole, coarse);
+    if (show !== this.shown) {
+      this.shown = show;
+      this.node.hidden = !show;
+      if (!show) for (const s of this.sliders) s.letGo(true);
+      else this.sync(this.mode, this.css);
+    }
+    document.body.classList.toggle('touch-strip-below', false);
+    document.body.classList.toggle('touch-strip-beside', false);
+    const all = { width: window.innerWidth, height: window.innerHeight };
+    if (!show) return all;
+    document.body.classList.add('touch-strip-below');
+    const below = { width: all.width, height: Math.max(0, all.height - this.node.offsetHeight) };
+    const beside = { width: Math.max(0, all.width - BESIDE_WIDTH), height: all.height };
+    const fits = (a) => Math.min(a.width / windowWidth, a.height / windowHeight);
+    if (fits(beside) > fits(below)) {
+      document.body.classList.replace('touch-strip-below', 'touch-strip-beside');
+      return beside;
+    }
+    return below;
+  }
+}
