@@ -30,8 +30,12 @@ start_xvfb() {
     : >"$ready"
     # Xvfb writes the display number to descriptor 3 once it listens, and
     # ends at once if another server (a test started at the same moment)
-    # holds the number: only then is the number ours.
-    Xvfb ":$display" -displayfd 3 "${access[@]}" -screen 0 "$screen" -nolisten tcp \
+    # holds the number: only then is the number ours. -noreset: by default
+    # the server resets when its last client leaves (the program killed
+    # between two starts, a short-lived xdotool) and drops a client that
+    # connects meanwhile, whose XOpenDisplay then fails ("Can't open
+    # display"), on a busy machine now and then.
+    Xvfb ":$display" -displayfd 3 -noreset "${access[@]}" -screen 0 "$screen" -nolisten tcp \
       3>"$ready" >/dev/null 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 600); do  # a cap of a minute, for a hang only
