@@ -8,11 +8,16 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 const [pageDir, wasmPath, siteDir] = process.argv.slice(2);
-const read = (name) => fs.readFileSync(path.join(pageDir, name), 'utf8');
+// lessons.js is made here: the lesson files of lessons/, built into the page.
+const lessonsDir = path.join(pageDir, '..', '..', 'lessons');
+const lessonsModule = () => `export const LESSONS = ${JSON.stringify(fs.readdirSync(lessonsDir)
+  .filter((name) => name.endsWith('.txt')).sort()
+  .map((name) => ({ name: name.replace(/\.txt$/, ''), text: fs.readFileSync(path.join(lessonsDir, name), 'utf8') })))};`;
+const read = (name) => (name === 'lessons.js' ? lessonsModule() : fs.readFileSync(path.join(pageDir, name), 'utf8'));
 
 // The modules as one module script: their imports of each other dropped,
 // their exports made plain declarations.
-const modules = ['model.js', 'pixels.js', 'widgets.js', 'page.js'].map((name) =>
+const modules = ['model.js', 'pixels.js', 'widgets.js', 'lab.js', 'clock.js', 'lessons.js', 'classroom.js', 'page.js'].map((name) =>
   `// ---- ${name} ----\n` +
   read(name)
     .split('\n')
@@ -26,4 +31,7 @@ if (!html.includes('<!-- SCRIPT -->')) throw new Error('index.html has no <!-- S
 fs.mkdirSync(siteDir, { recursive: true });
 fs.writeFileSync(path.join(siteDir, 'index.html'), html.replace('<!-- SCRIPT -->', () => script));
 fs.copyFileSync(path.join(pageDir, 'style.css'), path.join(siteDir, 'style.css'));
+// The classroom strip's style, and the clock's worker (a file of its own:
+// a worker runs a script of the site).
+for (const name of ['classroom.css', 'clock-worker.js']) fs.copyFileSync(path.join(pageDir, name), path.join(siteDir, name));
 fs.copyFileSync(path.join(pageDir, '..', '..', 'assets', 'banner.svg'), path.join(siteDir, 'banner.svg'));
