@@ -163,8 +163,9 @@ export class Classroom {
     this.notice = element('p', { className: 'notice', role: 'status' });
     this.identified = element('pre', { className: 'steptest', 'aria-label': 'Step test' });
     this.steps = element('ol', { className: 'steps', 'aria-label': 'Step figures' });
-    this.notes.append(this.caption, this.notice, this.identified, this.steps);
-    strip.append(controls, this.notes);
+    this.notes.append(this.identified, this.steps);
+    // The caption and the notices stay in view; the figures scroll.
+    strip.append(controls, this.caption, this.notice, this.notes);
     this.strip = strip;
     this.controls = controls;
     this.page.stage.before(strip);
@@ -179,7 +180,7 @@ export class Classroom {
     if (wide && this.strip.nextElementSibling !== page.stage) page.stage.before(this.strip);
     if (!wide && this.strip.previousElementSibling !== page.stage) page.stage.after(this.strip);
     this.strip.classList.toggle('below', !wide);
-    const bar = this.controls.offsetHeight;
+    const bar = this.strip.offsetHeight - this.notes.offsetHeight;
     // The notes take a fifth of the height (at least 5 lines); where the
     // screen is tall, what the window leaves.
     let notes = Math.max(80, Math.round(window.innerHeight * 0.2));
@@ -229,6 +230,12 @@ export class Classroom {
 
   say(text) {
     this.notice.textContent = text;
+    this.fitAgain();
+  }
+
+  // A caption or a notice of another length: the window makes room again.
+  fitAgain() {
+    if (this.strip.offsetHeight !== this.page.reserve.height) this.layout();
   }
 
   // ---- Lessons and scenario files ----
@@ -284,6 +291,7 @@ export class Classroom {
       const caption = p.captions[p.nextCaption++].text;
       this.lab.say(caption);
       this.caption.textContent = caption;
+      this.fitAgain();
     }
   }
 
@@ -350,6 +358,7 @@ export class Classroom {
     this.steps.replaceChildren();
     this.openItem = null;
     this.caption.textContent = '';
+    this.fitAgain?.();
     this.identified.textContent = '';
     this.identified.hidden = true;
     this.useSettings.disabled = true;
@@ -375,7 +384,8 @@ export class Classroom {
     for (; this.shownBlocks < count; ++this.shownBlocks) {
       this.openItem?.remove();
       this.openItem = null;
-      this.steps.append(this.blockItem(this.lab.block(this.shownBlocks), false));
+      this.steps.append(this.latest = this.blockItem(this.lab.block(this.shownBlocks), false));
+      this.showLatest();
     }
   }
 
@@ -388,7 +398,14 @@ export class Classroom {
     const text = this.lab.openBlock();
     if (!text) return;
     this.openItem = this.blockItem(text, true);
-    this.steps.append(this.openItem);
+    this.steps.append(this.latest = this.openItem);
+    this.showLatest();
+  }
+
+  // The newest figures scrolled into the notes' view (the notes alone
+  // scroll, not the page).
+  showLatest() {
+    if (this.latest) this.notes.scrollTop = this.latest.offsetTop;
   }
 
   // ---- Step test ----
