@@ -140,7 +140,7 @@ describe('the strip', () => {
   });
 
   test('free play with real input: tarnwick-trace on the downloaded scenario gives the downloaded CSV', async () => {
-    await press(page, '4x');
+    await press(page, '2x');
     const centre = (selector) => page.eval(`(() => {
       const r = document.querySelector(${JSON.stringify(selector)}).getBoundingClientRect();
       return [r.x + r.width / 2, r.y + r.height / 2]; })()`);
@@ -155,9 +155,11 @@ describe('the strip', () => {
     const [x, y] = await centre(`${setPoint} .thumb`);
     await page.mouse('mouseMoved', x, y, { buttons: 0, button: 'none' });
     await page.mouse('mousePressed', x, y);
-    await page.mouse('mouseMoved', x, y - 10);
+    // Moves in quick succession, most often within one tick: only where
+    // the thumb stands at the tick counts.
+    for (const dy of [10, 14, 18]) await page.mouse('mouseMoved', x, y - dy);
     await waitTicks(2);
-    await page.mouse('mouseMoved', x, y - 25);
+    for (const dy of [22, 25]) await page.mouse('mouseMoved', x, y - dy);
     await waitTicks(2);
     await page.mouse('mouseReleased', x, y - 25);
     await waitTicks(4);
