@@ -26,6 +26,8 @@ SweepPlan Lesson3Grid() {
     std::abort();
   }
   plan.axes = {gain, integral};
+  plan.block = 2;  // the step to 60 %, met from the state the scenario reaches
+  if (!PrepareSweep(plan).empty()) std::abort();
   return plan;
 }
 

@@ -1,10 +1,13 @@
 // Benchmark of the browser edition, beside the desktop window's in the same
 // run: the whole tick with its drawing in headless Chromium against
-// tarnwick-bench's BM_WindowTick (Qt offscreen), the model tick alone in
-// both, the size of the site, and the time from opening the page to its
-// first tick; the classroom strip's step test after lesson 3, and the
-// intervals of lesson 3 played at 8x (the site served over HTTP, so that the
-// clock's worker beats). Figures only; nothing here passes or fails on a speed.
+// tarnwick-bench's BM_WindowTick (Qt offscreen), at one device pixel per
+// window pixel (scale 1, pixel ratio 1) and on a high-density screen with
+// the window enlarged (ratio 2, scale 1.5: three device pixels per window
+// pixel); the model tick alone in both; the size of the site, and the time
+// from opening the page to its first tick; the classroom strip's step test
+// after lesson 3, and the intervals of lesson 3 played at 8x (the site served
+// over HTTP, so that the clock's worker beats). Figures only; nothing here
+// passes or fails on a speed.
 //
 //   node bench/web_bench.mjs [SITE_DIR] [TARNWICK_BENCH]
 //   (defaults build-web/site and build/bin/tarnwick-bench; build them with
@@ -52,18 +55,28 @@ async function page() {
     // AUTO, 600 ticks of history; then the timer stopped.
     await p.eval(`tarnwickTest.play([{tick: 1, kind: 'slider', args: [0, 500]}, {tick: 1, kind: 'integral', args: [100]},
       {tick: 1, kind: 'auto', args: []}], 600), true`);
-    const result = await p.eval(`(() => {
-      const page = tarnwickTest.page;
-      const canvases = page.pictures.map((picture) => picture.g);
-      // Reading a pixel makes the canvas finish its drawing: the tick is
-      // timed with the pixels really drawn, as the desktop's repaint is.
-      const drawn = () => canvases.forEach((g) => g.getImageData(0, 0, 1, 1));
+    // The whole tick with its drawing, in us, at a pixel ratio and scale.
+    const tickAndDrawing = async (ratio, scale) => {
+      await p.send('Emulation.setDeviceMetricsOverride', { width: 1600, height: 1200, deviceScaleFactor: ratio, mobile: false });
+      await p.until(`window.devicePixelRatio === ${ratio}`);
+      return p.eval(`(() => {
+        const page = tarnwickTest.page;
+        tarnwickTest.setScale(${scale});
+        const canvases = page.pictures.map((picture) => picture.g);
+        // Reading a pixel makes the canvas finish its drawing: the tick is
+        // timed with the pixels really drawn, as the desktop's repaint is.
+        const drawn = () => canvases.forEach((g) => g.getImageData(0, 0, 1, 1));
+        const time = (n, step) => { const t0 = performance.now(); for (let i = 0; i < n; ++i) step(); return (performance.now() - t0) * 1000 / n; };
+        time(50, () => { page.tick(); drawn(); });
+        return time(400, () => { page.tick(); drawn(); });
+      })()`);
+    };
+    const atOne = await tickAndDrawing(1, 1);
+    const atThree = await tickAndDrawing(2, 1.5);
+    const modelTick = await p.eval(`(() => {
+      const model = tarnwickTest.page.model;
       const time = (n, step) => { const t0 = performance.now(); for (let i = 0; i < n; ++i) step(); return (performance.now() - t0) * 1000 / n; };
-      time(50, () => { page.tick(); drawn(); });
-      const tickAndDrawing = time(400, () => { page.tick(); drawn(); });
-      const model = page.model;
-      const modelTick = time(400, () => { model.tick(); for (let i = 0; i < 3; ++i) model.resetCommands(i); });
-      return { tickAndDrawing, modelTick };
+      return time(400, () => { model.tick(); for (let i = 0; i < 3; ++i) model.resetCommands(i); });
     })()`);
     // The step test at 60 % on lesson 3's whole run, as the strip's button
     // runs it (the median of five).
@@ -74,7 +87,7 @@ async function page() {
       for (let i = 0; i < 5; ++i) { const t0 = performance.now(); lab.identify(600, 'tarnwick-run.txt'); times.push(performance.now() - t0); }
       return times.sort((a, b) => a - b)[2];
     })()`);
-    return { firstTick, stepTest, ...result };
+    return { firstTick, atOne, atThree, modelTick, stepTest };
   } finally {
     await browser.close();
   }
@@ -109,9 +122,11 @@ const row = (name, value) => console.log(`${name.padEnd(46)} ${value}`);
 row('site (bytes, uncompressed)', `${site}${site < 1 << 20 ? '' : '  (over 1 MB)'}`);
 if (fs.existsSync(zip)) row('site as zip (bytes)', fs.statSync(zip).size);
 row('first tick after opening the page (ms)', web.firstTick.toFixed(0));
-row('page: tick + drawing (us)', web.tickAndDrawing.toFixed(0));
+row('page: tick + drawing, ratio 1, scale 1 (us)', web.atOne.toFixed(0));
+row('page: tick + drawing, ratio 2, scale 1.5 (us)', web.atThree.toFixed(0));
 row('desktop: BM_WindowTick (us)', native.BM_WindowTick?.toFixed(0));
-row('page / desktop, tick + drawing', (web.tickAndDrawing / native.BM_WindowTick).toFixed(2));
+row('page / desktop, ratio 1, scale 1', (web.atOne / native.BM_WindowTick).toFixed(2));
+row('page / desktop, ratio 2, scale 1.5', (web.atThree / native.BM_WindowTick).toFixed(2));
 row('page: model tick with trend and charts recorded (us)', web.modelTick.toFixed(1));
 row('desktop: BM_RunTick, the same to a no-op canvas (us)', native.BM_RunTick?.toFixed(1));
 row('desktop: BM_ModelTick, the model alone (us)', native.BM_ModelTick?.toFixed(2));

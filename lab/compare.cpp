@@ -47,15 +47,27 @@ const Row kRows[] = {
        return b.setPointStep ? Fixed(b.peak, 2, " % at ") + Fixed(b.peakTime, 2, " s")
                              : std::string("-");
      }},
-    {"overshoot",
+    // Past the set point, in % of the step from the level at the change;
+    // past the final level, in % of the level's own move (a proportional
+    // offset shows here, not above).
+    {"overshoot past SP",
      [](const StepFigures& b) {
        return b.setPointStep ? Fixed(b.overshootPercent, 1, " % of step") : std::string("-");
      }},
+    {"past final level",
+     [](const StepFigures& b) {
+       return b.setPointStep && b.overshootFinalPercent >= 0
+                  ? Fixed(b.overshootFinalPercent, 1, " % of move")
+                  : std::string("-");
+     }},
     {"largest deviation",
      [](const StepFigures& b) {
-       return Fixed(b.deviation, 2, " at ") + Fixed(b.deviationTime, 2, " s");
+       return Fixed(b.deviation, 2, " % of level at ") + Fixed(b.deviationTime, 2, " s");
      }},
-    {"settling time", [](const StepFigures& b) { return Time(b.settlingTime); }},
+    {"settling time",
+     [](const StepFigures& b) {
+       return Time(b.settlingTime) + Fixed(b.band, 2, " %)").insert(0, " (band +/-");
+     }},
     {"IAE", [](const StepFigures& b) { return Fixed(b.iae, 1, " % s"); }},
     {"output",
      [](const StepFigures& b) {
@@ -71,12 +83,13 @@ std::string Cell(std::string text, std::size_t width) {
   return text + std::string(width - text.size(), ' ');
 }
 
-// Distinct colours for the runs, none of them the set point's orange or the
-// grid's yellow.
-constexpr Colour kRunColours[] = {Rgb(0, 0, 192),   Rgb(0, 160, 0),   Rgb(192, 0, 192),
-                                  Rgb(0, 128, 128), Rgb(128, 64, 0),  Rgb(0, 0, 0),
-                                  Rgb(192, 0, 0),   Rgb(96, 96, 96)};
-constexpr Colour kSetPointColour = Rgb(255, 128, 0);  // the trend's set-point pen
+// Distinct colours for the runs, none of them the grid's yellow: each run's
+// level (thick) and set point (thin) are drawn in its own.
+constexpr Colour kRunColours[] = {Rgb(0, 0, 192),    Rgb(0, 160, 0),   Rgb(192, 0, 192),
+                                  Rgb(0, 128, 128),  Rgb(128, 64, 0),  Rgb(0, 0, 0),
+                                  Rgb(192, 0, 0),    Rgb(96, 96, 96),  Rgb(255, 128, 0),
+                                  Rgb(100, 100, 255)};
+static_assert(std::size(kRunColours) == kCompareMostRuns);
 constexpr Colour kGridColour = Rgb(255, 255, 0);      // the trend's grid
 
 }  // namespace
@@ -172,7 +185,7 @@ std::string CompareSvg(const std::vector<CompareRun>& runs, const std::vector<Le
     const auto x = static_cast<float>(timeX(t));
     plot.DrawLine(x, 0, x, static_cast<float>(kHeight), kGridColour);
   }
-  // Each run: the set point (thin, the trend's orange), then the level.
+  // Each run: the set point (thin), then the level (thick), in its colour.
   for (std::size_t r = 0; r < traces.size(); ++r) {
     const Colour colour = kRunColours[r % std::size(kRunColours)];
     for (const bool setPoint : {true, false}) {
@@ -186,11 +199,17 @@ std::string CompareSvg(const std::vector<CompareRun>& runs, const std::vector<Le
         const float x = static_cast<float>(c) + 0.5f;
         const float first = setPoint ? column.setPointFirst : column.first;
         const float last = setPoint ? column.setPointLast : column.last;
-        const Colour pen = setPoint ? kSetPointColour : colour;
+        const Colour pen = colour;
         // Joined to the previous column that has a sample: the next one,
         // or further right when the run has fewer ticks than the picture
-        // has columns.
-        if (havePrevious) plot.DrawLine(previousX, row(previous), x, row(first), pen);
+        // has columns. The set point moves at once, so it is drawn as a
+        // step: level to this column, then upright to its new value.
+        if (havePrevious && setPoint) {
+          plot.DrawLine(previousX, row(previous), x, row(previous), pen);
+          if (first != previous) plot.DrawLine(x, row(previous), x, row(first), pen);
+        } else if (havePrevious) {
+          plot.DrawLine(previousX, row(previous), x, row(first), pen);
+        }
         if (!setPoint && column.high > column.low) {
           plot.DrawLine(x, row(column.low), x, row(column.high), pen);
         } else if (setPoint && first != last) {
@@ -222,13 +241,18 @@ std::string CompareSvg(const std::vector<CompareRun>& runs, const std::vector<Le
   }
   for (std::size_t r = 0; r < runs.size(); ++r) {
     const double y = legendTop + kLegendRow * static_cast<double>(r);
-    figure.Rect(kLeft, y - 9, 18, 4, kRunColours[r % std::size(kRunColours)],
-                kRunColours[r % std::size(kRunColours)]);
-    figure.Text(kLeft + 24, y - 4, runs[r].name.substr(runs[r].name.rfind('/') + 1), 11);
+    const Colour colour = kRunColours[r % std::size(kRunColours)];
+    figure.Rect(kLeft, y - 9, 18, 4, colour, colour);
+    const auto& columns = r < traces.size() ? traces[r].Columns() : std::vector<LevelTrace::Column>{};
+    const bool drawn = std::any_of(columns.begin(), columns.end(),
+                                   [](const LevelTrace::Column& c) { return c.used; });
+    figure.Text(kLeft + 24, y - 4,
+                runs[r].name.substr(runs[r].name.rfind('/') + 1) +
+                    (drawn ? "" : " (no tick in the picture)"),
+                11);
   }
   const double y = legendTop + kLegendRow * static_cast<double>(runs.size());
-  figure.Rect(kLeft, y - 8, 18, 1, kSetPointColour, kSetPointColour);
-  figure.Text(kLeft + 24, y - 4, "set point", 11);
+  figure.Text(kLeft + 24, y - 4, "thick: the level; thin: the set point, in each run's colour", 11);
   return figure.Document();
 }
 

@@ -52,6 +52,7 @@ std::string CompareSvg(const std::vector<CompareRun>& runs, const std::vector<Le
                        std::int64_t from, std::int64_t to);
 
 constexpr int kCompareColumns = 600;  // overlay width, pixels
+constexpr int kCompareMostRuns = 10;  // runs in one overlay: one colour each
 constexpr int kCompareHeight = 250;   // overlay height, pixels: 0..100 % of level
 
 }  // namespace tarnwick

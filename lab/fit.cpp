@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <limits>
 
@@ -83,13 +84,25 @@ std::function<double(double)> Lag(double theta, double tau) {
   return [theta, tau](double t) { return t > theta ? 1 - std::exp(-(t - theta) / tau) : 0.0; };
 }
 
+// The note for a dead time at the search's upper limit, half the record.
+std::string DeadTimeLimit(const StepRecord& r, double theta) {
+  const double last = static_cast<double>(r.change.size()) * r.sampleTime / 2;
+  if (theta < 0.99 * last) return {};
+  char text[160];
+  std::snprintf(text, sizeof text,
+                "theta at the search's limit, half the record (%.4G s): the response starts too "
+                "late in the record to fit",
+                last);
+  return text;
+}
+
 }  // namespace
 
 ModelFit FitIntegrator(const StepRecord& r) {
   const double theta =
       SearchDeadTime(r, [&](double th) { return FitGain(r, Ramp(th)).sse; });
   const Linear best = FitGain(r, Ramp(theta));
-  return {best.gain, 0, theta, Rms(r, best.sse)};
+  return {best.gain, 0, theta, Rms(r, best.sse), DeadTimeLimit(r, theta)};
 }
 
 ModelFit FitFirstOrder(const StepRecord& r) {
@@ -104,7 +117,18 @@ ModelFit FitFirstOrder(const StepRecord& r) {
   });
   const double tau = std::exp(bestLogTau(theta));
   const Linear best = FitGain(r, Lag(theta, tau));
-  return {best.gain, tau, theta, Rms(r, best.sse)};
+  // Within 1 % of a limit on the searched logarithm's scale.
+  std::string limit;
+  if (std::log(tau) > highTau - 0.01) {
+    limit = "tau at the search's limit, 1E+06 s: the response shows no bend within the record, "
+            "an integrator describes it";
+  } else if (std::log(tau) < lowTau + 0.01) {
+    limit = "tau at the search's limit, a hundredth of a sample: the response is a step";
+  }
+  if (std::string thetaLimit = DeadTimeLimit(r, theta); !thetaLimit.empty()) {
+    limit += (limit.empty() ? "" : "; ") + thetaLimit;
+  }
+  return {best.gain, tau, theta, Rms(r, best.sse), limit};
 }
 
 }  // namespace tarnwick

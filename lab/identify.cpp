@@ -15,6 +15,9 @@ constexpr std::int64_t kHoldTicks = 40;      // 10 s in MANUAL before the step
 constexpr std::int64_t kRecordTicks = 2400;  // at most 600 s of response
 constexpr std::int64_t kClosedLoopTicks = 2400;  // 600 s after the set-point step
 constexpr double kMargin = 5;  // % from the top and the bottom where the record stops
+// Room the closed-loop set-point step keeps from the top (or, stepping
+// down, the bottom): its overshoot must not reach the brim.
+constexpr double kSetPointRoom = 10;
 
 std::int16_t LevelPosition(double level) {
   return static_cast<std::int16_t>(std::nearbyint(level * 10));
@@ -48,6 +51,7 @@ class Recorder : public TickObserver {
       const double pv = s.MeasuredValue;
       if (pv > 100 - kMargin || pv < kMargin) {
         stopped = true;
+        stoppedHigh = pv > 100 - kMargin;
       } else {
         change.push_back(pv - levelBefore);
       }
@@ -56,7 +60,7 @@ class Recorder : public TickObserver {
   double level = 0;
   std::int64_t holdEnd = 0, stepTick = 0;
   double demandBefore = 0, demandAfter = 0, levelBefore = 0, worstHold = 0;
-  bool stopped = false;
+  bool stopped = false, stoppedHigh = false;
   std::vector<double> change;
 };
 
@@ -77,7 +81,17 @@ std::string Percent(double value, const char* format = "%.2f") {
 
 }  // namespace
 
+double OutputStep(const OperatingPoint& p) {
+  if (p.step != 0) return p.step;
+  return p.level <= 50 ? kDefaultOutputStep : -kDefaultOutputStep;
+}
+
 std::string RunStepTest(const OperatingPoint& p, StepTest& test) {
+  if (p.outletPosition <= 0) {
+    return "the outlet valve is shut: nothing flows out of the tank, so no output holds the level "
+           "steady for a step test; open the outlet valve";
+  }
+  const double step = OutputStep(p);
   const std::int64_t holdEnd = kWarmUpTicks + kHoldTicks;
   Scenario scenario = WarmUp(p);
   scenario.events.push_back({.tick = kWarmUpTicks + 1, .kind = EventKind::Manual});
@@ -90,14 +104,14 @@ std::string RunStepTest(const OperatingPoint& p, StepTest& test) {
            " % with the outlet valve at " + Percent(p.outletPosition / 10.0, "%.1f") +
            " % (the pump cannot hold it there)";
   }
-  const double target = std::nearbyint((hold.demandBefore + p.step) * 10);
+  const double target = std::nearbyint((hold.demandBefore + step) * 10);
   if (target < 0 || target > 1000) {
-    return "the output " + Percent(hold.demandBefore) + " % stepped by " + Short(p.step) +
+    return "the output " + Percent(hold.demandBefore) + " % stepped by " + Short(step) +
            " % leaves the slider's 0..100 %: try a step the other way (--step)";
   }
   const auto targetPosition = static_cast<std::int16_t>(target);
   if (targetPosition == LevelPosition(hold.demandBefore)) {
-    return "a step of " + Short(p.step) + " % does not move the output slider";
+    return "a step of " + Short(step) + " % does not move the output slider";
   }
   test.stepTick = holdEnd + 1;
   scenario.events.push_back(
@@ -114,7 +128,7 @@ std::string RunStepTest(const OperatingPoint& p, StepTest& test) {
   test.record.step = run.demandAfter - run.demandBefore;
   test.record.change = run.change;
   if (test.record.change.size() < 20) {
-    return "the level reaches " + std::string(p.step > 0 ? "the top" : "the bottom") +
+    return "the level reaches " + std::string(run.stoppedHigh ? "the top" : "the bottom") +
            " within " + Percent(static_cast<double>(test.record.change.size()) * kTick) +
            " s of the step: take a smaller step or one the other way (--step)";
   }
@@ -149,12 +163,13 @@ std::string Identify(const OperatingPoint& p, Identification& r) {
                          .gain = best.gain,
                          .timeConstant = best.timeConstant,
                          .deadTime = best.deadTime,
-                         .closedLoopTime = p.tauc};
+                         .closedLoopTime = p.tauc,
+                         .measured = true};
   if (std::string error = CheckModel(r.model); !error.empty()) {
     return "the fitted model cannot be tuned: " + error;
   }
   r.settings = ToController(Simc(r.model));
-  r.closedLoopStep = LevelPosition(p.level) + 100 <= 1000 ? 10 : -10;
+  r.closedLoopStep = p.level + 10 <= 100 - kSetPointRoom ? 10 : -10;
   r.closedLoop = ClosedLoopStep(p, r.settings.gainPosition, r.settings.integralPosition,
                                 r.settings.derivativePosition, r.closedLoopStep);
   return {};
@@ -174,8 +189,10 @@ std::string IdentifyReport(const OperatingPoint& p, const Identification& r) {
   text += "first-order lag with dead time: K " + Short(f.gain) + " %/%, tau " +
           Short(f.timeConstant) + " s, theta " + Short(f.deadTime) + " s; residual " +
           Short(f.rms) + " % rms\n";
+  if (!f.limit.empty()) text += "  (" + f.limit + ")\n";
   text += "integrator with dead time:      Ki " + Short(i.gain) + " %/s per %, theta " +
           Short(i.deadTime) + " s; residual " + Short(i.rms) + " % rms\n";
+  if (!i.limit.empty()) text += "  (" + i.limit + ")\n";
   text += std::string("better fit: ") +
           (r.integratorBetter ? "integrator with dead time" : "first-order lag with dead time") +
           "\n";

@@ -20,12 +20,23 @@
 
 namespace tarnwick {
 
+// The levels a step test can be made at: the record stops 5 % from the top
+// and the bottom, and the set-point step of 10 % after the fit keeps 10 %
+// from both, so a level nearer either end leaves no room for one or the
+// other.
+constexpr double kLowestTestLevel = 10, kHighestTestLevel = 90;
+constexpr double kDefaultOutputStep = 5;  // %, towards the side with more room
+
 struct OperatingPoint {
   double level = 50;               // % (on the set point slider's 0.1 grid)
   std::int16_t outletPosition = 300;  // outlet valve slider, 0..1000
-  double step = 5;                 // output step, %
+  double step = 0;                 // output step, %; 0: 5 % up at 50 % and below, else down
   double tauc = -1;                // SIMC's tauc, s; negative: the dead time
 };
+
+// The output step a test makes: `step`, or the default's 5 % the way the
+// level has more room.
+double OutputStep(const OperatingPoint& point);
 
 struct StepTest {
   double outputBefore = 0;  // % held before the step
@@ -42,7 +53,7 @@ struct Identification {
   ProcessModel model;          // the better fit, with tauc
   ControllerSettings settings;  // SIMC's, on the sliders
   StepFigures closedLoop;         // the set-point step with those settings
-  double closedLoopStep = 10;   // +10, or -10 near the top
+  double closedLoopStep = 10;   // +10, or -10 above 80 % (10 % of room kept at the top)
 };
 
 // Runs the step test. Returns an empty string or why it could not be done.

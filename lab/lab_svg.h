@@ -29,7 +29,4 @@ class SvgFigure {
   std::string body_;
 };
 
-// Text safe inside an SVG element or attribute.
-std::string SvgEscaped(const std::string& text);
-
 }  // namespace tarnwick

@@ -38,6 +38,10 @@ double Tauc(const ProcessModel& model) {
   return model.closedLoopTime >= 0 ? model.closedLoopTime : model.deadTime;
 }
 
+double EffectiveDeadTime(const ProcessModel& model) {
+  return model.deadTime + (model.measured ? 0 : kControllerDelay);
+}
+
 // A slider position for `value` in the slider's 0.1 units: the nearest
 // step, a half going to the even neighbour, then kept within [low, high].
 int Position(double value, int low, int high) {
@@ -69,15 +73,38 @@ std::string CheckModel(const ProcessModel& m) {
   if (!(m.deadTime >= 0) || !std::isfinite(m.deadTime)) return "the dead time theta must be 0 or more";
   if (!(m.secondLag >= 0) || !std::isfinite(m.secondLag)) return "tau2 must be 0 or more";
   if (m.closedLoopTime >= 0 && !std::isfinite(m.closedLoopTime)) return "tauc must be a number";
-  if (!(Tauc(m) + m.deadTime > 0)) {
+  if (!(Tauc(m) + EffectiveDeadTime(m) > 0)) {
     return "tauc + theta must be above 0 (with no dead time, give tauc)";
   }
   return {};
 }
 
-SimcSettings Simc(const ProcessModel& m) {
+EffectiveModel Effective(const ProcessModel& given) {
+  EffectiveModel e;
+  ProcessModel& m = e.model;
+  m = given;
+  if (!m.integrating && m.secondLag > m.timeConstant) {
+    std::swap(m.secondLag, m.timeConstant);
+    e.swapped = true;
+  }
+  m.deadTime = EffectiveDeadTime(given);
+  m.measured = true;  // the delay is in
+  e.deadTimeBefore = m.deadTime;
+  if (!m.integrating && m.secondLag > 0 && m.secondLag < m.deadTime && !m.derivativeAsked) {
+    e.halfRule = true;
+    e.lagFolded = m.secondLag;
+    m.timeConstant += m.secondLag / 2;
+    m.deadTime += m.secondLag / 2;
+    m.secondLag = 0;
+  }
+  return e;
+}
+
+SimcSettings Simc(const ProcessModel& given) {
+  const ProcessModel m = Effective(given).model;
   SimcSettings r;
   r.tauc = Tauc(m);
+  r.theta = m.deadTime;
   const double horizon = r.tauc + m.deadTime;  // tauc + theta
   if (m.integrating) {
     r.kc = 1 / (m.gain * horizon);
@@ -105,13 +132,26 @@ ControllerSettings ToController(const SimcSettings& simc) {
   auto note = [&](const std::string& text) { clamped += (clamped.empty() ? "" : "; ") + text; };
   if (c.gain * 10 > gainMax + 0.5) note("gain " + Short(c.gain) + " clamped to 10.0");
   if (c.integralTime * 10 > integralMax + 0.5) {
-    note("integral " + Short(c.integralTime) + " s clamped to " + OneDecimal(integralMax) + " s");
+    // A shorter integral time is more integral action than the rules give.
+    char times[32];
+    std::snprintf(times, sizeof times, "%.1f", c.integralTime / (integralMax / 10.0));
+    note("integral " + Short(c.integralTime) + " s clamped to " + OneDecimal(integralMax) +
+         " s: " + times + " times SIMC's integral action, more aggressive than the rules");
   }
   if (c.integralTime * 10 < 0.5) note("integral " + Short(c.integralTime) + " s clamped to 0.1 s");
   if (c.derivativeTime * 10 > derivativeMax + 0.5) {
     note("derivative " + Short(c.derivativeTime) + " s clamped to 10.0 s");
   }
   c.clamped = clamped;
+  std::string rounded;
+  auto lost = [&](const std::string& text) { rounded += (rounded.empty() ? "" : "; ") + text; };
+  if (c.gain > 0 && c.gainPosition == 0) {
+    lost("gain " + Short(c.gain) + " rounds to 0.0: no proportional action");
+  }
+  if (c.derivativeTime > 0 && c.derivativePosition == 0) {
+    lost("derivative " + Short(c.derivativeTime) + " s rounds to 0.0 s: no derivative action");
+  }
+  c.rounded = rounded;
   return c;
 }
 
@@ -125,14 +165,18 @@ std::string ParseModel(const std::string& text, ProcessModel& model) {
   model = ProcessModel{};
   std::istringstream words(text);
   std::string word;
-  bool first = true, haveK = false, haveTau = false, haveTheta = false, haveTau2 = false;
-  while (words >> word) {
-    if (first && word == "integrating") {
-      model.integrating = true;
-      first = false;
-      continue;
+  bool haveK = false, haveTau = false, haveTheta = false, haveTau2 = false;
+  // The words first: "integrating" decides which parameters belong.
+  {
+    std::istringstream flags(text);
+    while (flags >> word) {
+      if (word == "integrating") model.integrating = true;
+      if (word == "measured") model.measured = true;
+      if (word == "pid") model.derivativeAsked = true;
     }
-    first = false;
+  }
+  while (words >> word) {
+    if (word == "integrating" || word == "measured" || word == "pid") continue;
     const std::size_t equals = word.find('=');
     if (equals == std::string::npos) return "\"" + word + "\" is not NAME=VALUE";
     const std::string name = word.substr(0, equals), value = word.substr(equals + 1);
@@ -168,34 +212,49 @@ std::string ParseModel(const std::string& text, ProcessModel& model) {
   if (!haveK) return "k is missing";
   if (!model.integrating && !haveTau) return "tau is missing";
   if (!haveTheta) return "theta is missing";
+  if (model.integrating && model.derivativeAsked) {
+    return "pid needs a second lag (tau2); an integrating model has none";
+  }
   return CheckModel(model);
 }
 
 std::string SimcReport(const ProcessModel& m) {
-  ProcessModel model = m;
+  const EffectiveModel e = Effective(m);
+  const ProcessModel& model = e.model;
   std::string text;
-  if (!model.integrating && model.secondLag > model.timeConstant) {
-    std::swap(model.secondLag, model.timeConstant);
-    text += "note: tau2 is the larger lag; the rules take the larger as tau\n";
-  }
+  if (e.swapped) text += "note: tau2 is the larger lag; the rules take the larger as tau\n";
   if (model.integrating) {
-    text += "model: integrator with dead time, k " + Short(model.gain) + " %/s per %, theta " +
-            Short(model.deadTime) + " s\n";
+    text += "model: integrator with dead time, k " + Short(m.gain) + " %/s per %, theta " +
+            Short(m.deadTime) + " s";
   } else {
-    text += "model: " + std::string(model.secondLag > 0 ? "second" : "first") +
-            "-order lag with dead time, k " + Short(model.gain) + " %/%, tau " +
-            Short(model.timeConstant) + " s" +
-            (model.secondLag > 0 ? ", tau2 " + Short(model.secondLag) + " s" : "") + ", theta " +
-            Short(model.deadTime) + " s\n";
+    const bool second = m.secondLag > 0;
+    text += "model: " + std::string(second ? "second" : "first") + "-order lag with dead time, k " +
+            Short(m.gain) + " %/%, tau " + Short(e.swapped ? m.secondLag : m.timeConstant) + " s" +
+            (second ? ", tau2 " + Short(e.swapped ? m.timeConstant : m.secondLag) + " s" : "") +
+            ", theta " + Short(m.deadTime) + " s";
   }
-  const SimcSettings simc = Simc(model);
+  text += m.measured ? " (measured: theta holds this controller's own delay)\n" : "\n";
+  if (!m.measured) {
+    text += "effective dead time: theta " + Short(m.deadTime) + " s + " + Short(kControllerDelay) +
+            " s, this controller's own delay (half a tick of held output, one tick by which the "
+            "measured value lags) = " + Short(e.deadTimeBefore) + " s\n";
+  }
+  if (e.halfRule) {
+    text += "note: tau2 " + Short(e.lagFolded) + " s lies below the effective dead time " +
+            Short(e.deadTimeBefore) + " s: by Skogestad's half rule tau becomes " +
+            Short(model.timeConstant) + " s and theta " + Short(model.deadTime) +
+            " s, a PI controller (add the word pid for derivative action with tauD = tau2)\n";
+  }
+  const SimcSettings simc = Simc(m);
   const ControllerSettings c = ToController(simc);
-  text += "SIMC, tauc " + Short(simc.tauc) + " s: Kc " + Short(simc.kc) + ", tauI " +
-          Short(simc.tauI) + " s, tauD " + Short(simc.tauD) + " s (series form)\n";
+  text += "SIMC, tauc " + Short(simc.tauc) + " s" +
+          (m.closedLoopTime < 0 ? " (the effective dead time)" : "") + ": Kc " + Short(simc.kc) +
+          ", tauI " + Short(simc.tauI) + " s, tauD " + Short(simc.tauD) + " s (series form)\n";
   text += "this controller: gain Kc (1 + tauD/tauI) = " + Short(c.gain) +
           ", integral tauI / Kc = " + Short(c.integralTime) + " s, derivative Kc tauD = " +
           Short(c.derivativeTime) + " s\n";
   if (!c.clamped.empty()) text += "beyond the sliders: " + c.clamped + "\n";
+  if (!c.rounded.empty()) text += "on the sliders' 0.1 steps: " + c.rounded + "\n";
   text += SettingsLine(c) + "\n";
   return text;
 }

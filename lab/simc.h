@@ -22,18 +22,40 @@
 
 namespace tarnwick {
 
+// This controller's own dead time, s: it holds its output for a tick of
+// 0.25 s (half a tick on average) and sees the level one tick late. A model
+// of the plant leaves it out; a step test on this program (--identify)
+// measures it with the plant.
+constexpr double kControllerDelay = 0.375;
+
 struct ProcessModel {
   bool integrating = false;
   double gain = 0;        // k: %/% (first order) or 1/s (integrating)
   double timeConstant = 0;   // tau, first order only, s
   double secondLag = 0;      // tau2, 0 for none, s
   double deadTime = 0;       // theta, s
-  double closedLoopTime = -1;  // tauc, s; negative: the dead time
+  double closedLoopTime = -1;  // tauc, s; negative: the effective dead time
+  bool measured = false;     // theta holds the controller's delay already
+  bool derivativeAsked = false;  // tauD = tau2 even for tau2 below theta
 };
+
+// The model the rules are applied to: tau2 and tau in order (the larger is
+// tau); theta plus the controller's delay unless measured; and, for a tau2
+// below that dead time (unless a derivative is asked for), Skogestad's half
+// rule: tau + tau2/2, theta + tau2/2, no tau2.
+struct EffectiveModel {
+  ProcessModel model;
+  bool swapped = false;    // tau2 was the larger lag
+  bool halfRule = false;   // tau2 folded into tau and theta
+  double lagFolded = 0;    // the tau2 that was, s
+  double deadTimeBefore = 0;  // theta + delay, before the half rule
+};
+EffectiveModel Effective(const ProcessModel& model);
 
 // SIMC's settings, in its own series form.
 struct SimcSettings {
   double tauc = 0;  // the closed-loop time constant used
+  double theta = 0; // the effective dead time used
   double kc = 0;    // %/%
   double tauI = 0;  // s
   double tauD = 0;  // s
@@ -44,9 +66,10 @@ struct ControllerSettings {
   double gain = 0, integralTime = 0, derivativeTime = 0;  // exact conversion
   int gainPosition = 0, integralPosition = 0, derivativePosition = 0;  // slider positions
   std::string clamped;  // which settings lay beyond a slider's range, or empty
+  std::string rounded;  // an action that rounding to the slider takes away, or empty
 };
 
-// SIMC rules, tauc defaulting to the dead time:
+// SIMC rules on the effective model, tauc defaulting to its dead time:
 //   first order:  Kc = tau / (k (tauc + theta)), tauI = min(tau, 4 (tauc + theta)),
 //                 tauD = tau2
 //   integrating:  Kc = 1 / (k (tauc + theta)),   tauI = 4 (tauc + theta)
@@ -67,7 +90,10 @@ ControllerSettings ToController(const SimcSettings& simc);
 std::string SettingsLine(const ControllerSettings& settings);
 
 // Parses "k=K tau=T theta=D [tau2=T2] [tauc=C]" or
-// "integrating k=K theta=D [tauc=C]". Returns an empty string or the error.
+// "integrating k=K theta=D [tauc=C]", each with the words "measured" (theta
+// was measured on this program) and, for a lag, "pid" (derivative action
+// even for a tau2 below the dead time) anywhere. Returns an empty string or
+// the error.
 std::string ParseModel(const std::string& text, ProcessModel& model);
 
 // The model, SIMC's settings, this controller's and the settings line, as

@@ -93,7 +93,7 @@ void StepSummary::AfterEvents(std::int64_t tick, const Settings& before, const S
     return;
   }
   const bool changed = !(before == after);
-  if (open_ && !changed) return;
+  if (open_ && !changed && tick != openAt_) return;
   if (open_) CloseBlock();
   block_ = StepFigures{};
   block_.firstTick = tick;
@@ -140,7 +140,7 @@ void StepSummary::AfterTick(std::int64_t tick, const SimulationState& s) {
   const double t = static_cast<double>(samples_ + 1) * kTickSeconds;  // after the origin
   const bool inside = std::fabs(error) <= band_;
   if (samples_ == 0) {
-    b.step = setPoint - static_cast<double>(b.levelAtOrigin);
+    b.step = setPoint - static_cast<double>(b.levelBefore);
     insideAtOrigin_ = std::fabs(static_cast<double>(b.levelAtOrigin) - setPoint) <= band_;
     if (insideAtOrigin_) b.enteredBand = 0;
     b.levelLow = b.levelHigh = s.TankLevel;
@@ -162,7 +162,7 @@ void StepSummary::AfterTick(std::int64_t tick, const SimulationState& s) {
     // Progress along the step, in % of level: positive towards the set point.
     const double direction = b.step > 0 ? 1.0 : -1.0;
     const double size = std::fabs(b.step);
-    const double moved = (level - static_cast<double>(b.levelAtOrigin)) * direction;
+    const double moved = (level - static_cast<double>(b.levelBefore)) * direction;
     if (!risen10_ && moved >= 0.1 * size) {
       risen10_ = true;
       time10_ = t;
@@ -212,6 +212,11 @@ void StepSummary::Close(StepFigures& b) const {
     b.overshoot = std::max(
         0.0, (static_cast<double>(b.peak) - static_cast<double>(b.setPoint)) * direction);
     b.overshootPercent = b.overshoot / size * 100.0;
+    const double final = static_cast<double>(b.levelAtEnd);
+    const double move = (final - static_cast<double>(b.levelBefore)) * direction;
+    b.overshootFinalPercent =
+        move > 0 ? std::max(0.0, (static_cast<double>(b.peak) - final) * direction) / move * 100.0
+                 : -1;
     b.undershootPercent = furthestBack_ / size * 100.0;
   } else {
     b.setPointStep = false;  // a step of 0 has no step figures
@@ -252,7 +257,7 @@ std::string BlockText(const StepFigures& b) {
                  b.Duration(), start + b.Duration());
   text += Format("                lowest %.2f %%, highest %.2f %%\n",
                  static_cast<double>(b.levelLow), static_cast<double>(b.levelHigh));
-  text += Format("  set point     %.1f %%; offset %+.2f (level minus set point)\n",
+  text += Format("  set point     %.1f %%; offset %+.2f %% of level (level minus set point)\n",
                  static_cast<double>(b.setPoint),
                  static_cast<double>(b.levelAtEnd) - static_cast<double>(b.setPoint));
   if (b.originTick != b.firstTick) {
@@ -260,18 +265,27 @@ std::string BlockText(const StepFigures& b) {
                    b.OriginSeconds(), static_cast<double>(b.levelAtOrigin));
   }
   if (b.setPointStep) {
-    text += Format("  step          %+.2f (from the level to the set point)\n", b.step);
+    text += Format("  step          %+.2f %% of level, from the level at the %s (%.2f %%) to the set "
+                   "point\n",
+                   b.step, b.originTick != b.firstTick ? "drag's start" : "change",
+                   static_cast<double>(b.levelBefore));
     text += b.riseTime < 0
                 ? std::string("  rise time     never reaches 90 % of the step\n")
                 : Format("  rise time     %.2f s (10 %% to 90 %% of the step)\n", b.riseTime);
     text += Format("  peak          %.2f %% after %.2f s\n", static_cast<double>(b.peak),
                    b.peakTime);
-    text += Format("  overshoot     %.2f past the set point, %.1f %% of the step\n", b.overshoot,
-                   b.overshootPercent);
-    text += Format("  undershoot    %.1f %% of the step\n", b.undershootPercent);
+    text += Format("  overshoot     past the set point: %.2f %% of level, %.1f %% of the step\n",
+                   b.overshoot, b.overshootPercent);
+    if (b.overshootFinalPercent >= 0) {
+      text += Format("                past the final level (%.2f %%): %.1f %% of the level's move to "
+                     "it\n",
+                     static_cast<double>(b.levelAtEnd), b.overshootFinalPercent);
+    }
+    text += Format("  undershoot    %.1f %% of the step, against it beyond the level at the %s\n",
+                   b.undershootPercent, b.originTick != b.firstTick ? "drag's start" : "change");
   } else {
-    text += Format("  largest deviation %+.2f at %.2f s (level minus set point)\n", b.deviation,
-                   b.deviationTime);
+    text += Format("  largest deviation %+.2f %% of level at %.2f s (level minus set point)\n",
+                   b.deviation, b.deviationTime);
   }
   std::string band;
   if (b.enteredBand < 0) {
@@ -282,7 +296,8 @@ std::string BlockText(const StepFigures& b) {
     band = Format("first inside after %.2f s, settling time %.2f s", b.enteredBand,
                   b.settlingTime);
   }
-  text += Format("  band +/-%.2f  around the set point: %s\n", b.band, band.c_str());
+  text += Format("  band          +/-%.2f %% of level around the set point: %s\n", b.band,
+                 band.c_str());
   text += Format("  IAE           %.1f %% s\n", b.iae);
   text += Format("  output        %.2f .. %.2f %%\n", static_cast<double>(b.outputLow),
                  static_cast<double>(b.outputHigh));
@@ -297,8 +312,9 @@ std::string BlockText(const StepFigures& b) {
 std::string SummaryCsvHeader() {
   return "start_s,tick,last_tick,change,mode,gain,integral_s,derivative_s,level_before,"
          "level_at_end,set_point_before,set_point,offset,level_low,level_high,origin_s,"
-         "level_at_origin,step,rise_time_s,peak,peak_time_s,overshoot,overshoot_pct,"
-         "undershoot_pct,largest_deviation,largest_deviation_s,band,first_inside_s,"
+         "level_at_origin,step,rise_time_s,peak,peak_time_s,overshoot_past_set_point,"
+         "overshoot_pct_of_step,overshoot_past_final_pct_of_move,undershoot_pct_of_step,"
+         "largest_deviation,largest_deviation_s,band_pct_of_level,first_inside_s,"
          "settling_time_s,iae,output_low,output_high,empty_s,overflow_s";
 }
 
@@ -334,6 +350,7 @@ std::string BlockCsvRow(const StepFigures& b) {
       step ? Exact(b.peakTime) : "",
       step ? Exact(b.overshoot) : "",
       step ? Exact(b.overshootPercent) : "",
+      step && b.overshootFinalPercent >= 0 ? Exact(b.overshootFinalPercent) : "",
       step ? Exact(b.undershootPercent) : "",
       Exact(b.deviation),
       Exact(b.deviationTime),

@@ -68,22 +68,32 @@ struct StepFigures {
   float setPoint = 0;        // set point at the end of the block
   float levelLow = 0, levelHigh = 0;  // lowest and highest level from the origin
 
-  // Set-point step (the change moved the set point): the step runs from
-  // the level at the origin to the set point, step = setPoint - levelAtOrigin.
+  // Set-point step (the change moved the set point): the step is the whole
+  // move, from the level when the block's events happened (for a held
+  // drag, the level at the drag's start) to the set point at the end,
+  // step = setPoint - levelBefore, in % of level.
   bool setPointStep = false;
   double step = 0;
-  // Rise time: from the first sample at least 10 % of the step on from the
-  // origin's level to the first at least 90 % on (0: the same sample).
+  // Rise time: from the first sample (from the origin on) at least 10 % of
+  // the step on from the level before to the first at least 90 % on (0: the
+  // same sample).
   double riseTime = -1;
   // Peak: the furthest level in the step's direction (the first sample that
   // reaches it) and its time after the origin; overshoot: how far it lies
-  // past the set point (0: never past), absolute and in % of |step|.
+  // past the set point (0: never past), in % of level and in % of |step|.
   float peak = 0;
   double peakTime = 0;
   double overshoot = 0;
   double overshootPercent = 0;
+  // Overshoot past the final level, as step-response tools give it: how far
+  // the peak lies past the level at the end, in % of the level's own move
+  // from the level before to the end (0: never past; -1: the level did not
+  // move in the step's direction, so there is nothing to measure against).
+  // A proportional offset reads as no overshoot past the set point, but not
+  // here.
+  double overshootFinalPercent = -1;
   // Undershoot: how far the level went against the step's direction beyond
-  // the origin's level, in % of |step| (0: never).
+  // the level before, in % of |step| (0: never).
   double undershootPercent = 0;
 
   // Every block: the largest deviation of the level from the set point,
@@ -136,6 +146,9 @@ class StepSummary {
   // The open block's figures as they would be if it closed now; false when
   // no block is open or it has no tick yet.
   bool OpenBlock(StepFigures& figures) const;
+  // Opens a block at `tick` even when its events change nothing (a sweep's
+  // block starts where the base scenario's does, whatever its settings).
+  void OpenBlockAt(std::int64_t tick) { openAt_ = tick; }
 
   double Band() const { return band_; }
   const std::vector<StepFigures>& Blocks() const { return blocks_; }
@@ -148,6 +161,7 @@ class StepSummary {
 
   double band_;
   BlockSink sink_;
+  std::int64_t openAt_ = -1;
   std::vector<StepFigures> blocks_;  // closed blocks, kept only without a sink
 
   // The open block and its running values.

@@ -29,20 +29,6 @@ void AppendSegment(std::string& out, Number x1, Number y1, Number x2, Number y2)
   AppendNumber(out, y2);
 }
 
-std::string Escaped(const char* text) {
-  std::string out;
-  for (; *text; ++text) {
-    switch (*text) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out.push_back(*text);
-    }
-  }
-  return out;
-}
-
 // The background drawing stretched over width x height as the window's
 // renderer shows it: panels and 1-pixel lines at grid point (x, y) ->
 // (x W / gridWidth, y H / gridHeight); text in Liberation Sans, its pixel
@@ -109,7 +95,7 @@ void AppendBackground(std::string& out, const BackgroundDrawing& drawing, double
         if (item.bold) out += " font-weight=\"bold\"";
         out += " text-anchor=\"" + std::string(anchor) +
                "\" dominant-baseline=\"central\" fill=\"" + colour + "\">" +
-               Escaped(item.text) + "</text>\n";
+               SvgEscaped(item.text) + "</text>\n";
         break;
       }
     }
@@ -118,6 +104,22 @@ void AppendBackground(std::string& out, const BackgroundDrawing& drawing, double
 }
 
 }  // namespace
+
+std::string SvgEscaped(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default:
+        // Control characters have no place in SVG text.
+        out += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
+    }
+  }
+  return out;
+}
 
 std::string SvgColour(Colour colour) {
   static constexpr char kHex[] = "0123456789abcdef";
@@ -144,7 +146,7 @@ void SvgCanvas::SetBackground(const BackgroundDrawing& drawing) {
 }
 
 std::string SvgCanvas::Element(const char* id, double x, double y) const {
-  std::string out = "<svg id=\"" + Escaped(id) + "\" x=\"";
+  std::string out = "<svg id=\"" + SvgEscaped(id) + "\" x=\"";
   AppendNumber(out, x);
   out += "\" y=\"";
   AppendNumber(out, y);
@@ -202,7 +204,7 @@ std::string SvgDocument(const SvgCanvas& trend, const SvgCanvas& pumpChart,
   out += "\" font-family=\"Liberation Sans, Arial, Helvetica, sans-serif\">\n"
          "<rect width=\"100%\" height=\"100%\" fill=\"#c0c0c0\"/>\n"
          "<text x=\"8\" y=\"16\" font-size=\"12\" fill=\"#000000\">" +
-         Escaped(caption.c_str()) + "</text>\n";
+         SvgEscaped(caption) + "</text>\n";
   auto frame = [&](const SvgCanvas& picture, double x, double y) {
     out += "<rect x=\"";
     AppendNumber(out, x - 1);

@@ -54,6 +54,10 @@ class SvgCanvas : public Canvas {
 // "#rrggbb" of a colour.
 std::string SvgColour(Colour colour);
 
+// Text safe inside an SVG element or attribute: the four markup characters
+// as entities, control characters as '?'.
+std::string SvgEscaped(const std::string& text);
+
 // The three pictures of the window (trend above, pump and valve charts
 // below) as one SVG document, with a caption line naming the moment shown.
 std::string SvgDocument(const SvgCanvas& trend, const SvgCanvas& pumpChart,

@@ -18,6 +18,12 @@
 namespace tarnwick {
 namespace {
 
+std::string Format(const char* format, double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
 std::string Tenths(int position) {
   char text[32];
   std::snprintf(text, sizeof text, "%.1f", position / 10.0);
@@ -33,7 +39,9 @@ bool ParseTenths(const std::string& text, int& position) {
     return false;
   }
   const double tenths = std::nearbyint(value * 10);
-  if (std::fabs(value * 10 - tenths) > 1e-6) return false;
+  // Off the 0.1 grid by more than rounding: 1e-7 is not a step of 0, but
+  // no step at all.
+  if (std::fabs(value * 10 - tenths) > 1e-9 * std::max(1.0, std::fabs(value * 10))) return false;
   position = static_cast<int>(tenths);
   return true;
 }
@@ -96,12 +104,39 @@ std::string ParseSweep(const std::string& text, SweepAxis& axis) {
   return {};
 }
 
+std::string PrepareSweep(SweepPlan& plan) {
+  std::int64_t blocks = 0;
+  bool found = false;
+  StepSummary summary(plan.band, [&](const StepFigures& block) {
+    if (plan.block < 0 || blocks == plan.block) {
+      plan.baseBlock = block;
+      found = true;
+    }
+    ++blocks;
+  });
+  RunTrace(plan.base, plan.ticks, TraceOutputs{.summary = &summary});
+  if (!found) {
+    return "the scenario has " + std::to_string(blocks) + (blocks == 1 ? " block" : " blocks") +
+           (blocks > 0 ? ", 0 to " + std::to_string(blocks - 1) : std::string());
+  }
+  if (plan.block < 0) plan.block = static_cast<int>(blocks - 1);
+  plan.changeTick = plan.baseBlock.firstTick;
+  return {};
+}
+
+namespace {
+
+bool Swept(const SweepPlan& plan, const ScenarioEvent& event) {
+  return std::any_of(plan.axes.begin(), plan.axes.end(),
+                     [&](const SweepAxis& axis) { return axis.kind == event.kind; });
+}
+
+}  // namespace
+
 std::vector<ScenarioEvent> DroppedEvents(const SweepPlan& plan) {
   std::vector<ScenarioEvent> dropped;
   for (const ScenarioEvent& event : plan.base.events) {
-    for (const SweepAxis& axis : plan.axes) {
-      if (event.kind == axis.kind) dropped.push_back(event);
-    }
+    if (event.tick >= plan.changeTick && Swept(plan, event)) dropped.push_back(event);
   }
   return dropped;
 }
@@ -109,34 +144,67 @@ std::vector<ScenarioEvent> DroppedEvents(const SweepPlan& plan) {
 Scenario PointScenario(const SweepPlan& plan, const int* positions) {
   Scenario scenario;
   scenario.ticks = plan.ticks;
-  for (std::size_t i = 0; i < plan.axes.size(); ++i) {
-    scenario.events.push_back({.tick = 1,
-                               .kind = plan.axes[i].kind,
-                               .position = static_cast<std::int16_t>(positions[i])});
-  }
+  bool placed = false;
+  auto place = [&] {
+    for (std::size_t i = 0; i < plan.axes.size(); ++i) {
+      scenario.events.push_back({.tick = plan.changeTick,
+                                 .kind = plan.axes[i].kind,
+                                 .position = static_cast<std::int16_t>(positions[i])});
+    }
+    placed = true;
+  };
   for (const ScenarioEvent& event : plan.base.events) {
-    const bool swept = std::any_of(plan.axes.begin(), plan.axes.end(),
-                                   [&](const SweepAxis& axis) { return axis.kind == event.kind; });
-    if (!swept) scenario.events.push_back(event);
+    if (event.tick < plan.changeTick) {
+      scenario.events.push_back(event);  // the history every run shares
+      continue;
+    }
+    if (!placed) place();  // before the block's own events
+    if (!Swept(plan, event)) scenario.events.push_back(event);
   }
+  if (!placed) place();
   return scenario;
 }
 
 namespace {
 
-// One run: streams the blocks and keeps only the one asked for.
-SweepPoint RunPoint(const SweepPlan& plan, const int* positions) {
+// Counts a run's ticks into a shared total, a block of them at a time so
+// that the workers do not contend for it every tick.
+class TickCounter : public TickObserver {
+ public:
+  explicit TickCounter(std::atomic<std::uint64_t>* total) : total_(total) {}
+  ~TickCounter() override { Flush(); }
+  void AfterTick(std::int64_t, const SimulationState&) override {
+    if (total_ && ++pending_ == 4096) Flush();
+  }
+  void Flush() {
+    if (total_ && pending_ > 0) total_->fetch_add(pending_);
+    pending_ = 0;
+  }
+
+ private:
+  std::atomic<std::uint64_t>* total_;
+  std::uint64_t pending_ = 0;
+};
+
+// One run: streams the blocks and keeps only the one that starts at the
+// change. The swept settings may leave nothing changed at that tick (the
+// block's only event set a swept setting to what it was); the block opens
+// there all the same, so that every run reports the same stretch.
+SweepPoint RunPoint(const SweepPlan& plan, const int* positions,
+                    std::atomic<std::uint64_t>* ticksRun) {
   SweepPoint point;
   for (std::size_t i = 0; i < plan.axes.size(); ++i) point.position[i] = positions[i];
   const Scenario scenario = PointScenario(plan, positions);
   StepSummary summary(plan.band, [&](const StepFigures& block) {
-    if (plan.block < 0 || point.blocks == plan.block) {
+    if (block.firstTick == plan.changeTick) {
       point.figures = block;
       point.found = true;
     }
-    ++point.blocks;
   });
-  RunTrace(scenario, plan.ticks, TraceOutputs{.summary = &summary});
+  summary.OpenBlockAt(plan.changeTick);
+  TickCounter counter(ticksRun);
+  RunTrace(scenario, plan.ticks,
+           TraceOutputs{.summary = &summary, .observer = ticksRun ? &counter : nullptr});
   return point;
 }
 
@@ -144,7 +212,7 @@ SweepPoint RunPoint(const SweepPlan& plan, const int* positions) {
 
 std::vector<SweepPoint> RunSweep(
     const SweepPlan& plan, unsigned threads,
-    const std::function<void(std::size_t done, std::size_t total)>& progress) {
+    const std::function<void(std::size_t done, std::size_t total, double share)>& progress) {
   // The grid in order: the first axis varies slowest.
   std::vector<std::array<int, 2>> grid;
   const std::vector<int> first = plan.axes.at(0).Positions();
@@ -158,9 +226,10 @@ std::vector<SweepPoint> RunSweep(
   threads = static_cast<unsigned>(std::min<std::size_t>(threads, grid.size()));
 
   std::atomic<std::size_t> next{0}, done{0};
+  std::atomic<std::uint64_t> ticksRun{0};
   auto work = [&] {
     for (std::size_t i; (i = next.fetch_add(1)) < grid.size();) {
-      points[i] = RunPoint(plan, grid[i].data());
+      points[i] = RunPoint(plan, grid[i].data(), progress ? &ticksRun : nullptr);
       done.fetch_add(1);
     }
   };
@@ -173,7 +242,12 @@ std::vector<SweepPoint> RunSweep(
   } else {
     while (done.load() < grid.size()) {
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
-      progress(done.load(), grid.size());
+      const double allTicks =
+          static_cast<double>(grid.size()) * static_cast<double>(std::max<std::int64_t>(1, plan.ticks));
+      const std::size_t finished = done.load();
+      progress(finished, grid.size(),
+               finished == grid.size() ? 1.0
+                                       : std::min(1.0, static_cast<double>(ticksRun.load()) / allTicks));
     }
   }
   for (std::thread& worker : workers) worker.join();
@@ -192,7 +266,7 @@ std::string SweepCsv(const SweepPlan& plan, const std::vector<SweepPoint>& point
                        point.position[i] >= kIntegralOffPosition;
       text += (off ? std::string("Off") : Tenths(point.position[i])) + ",";
     }
-    text += std::to_string(plan.block >= 0 ? plan.block : point.blocks - 1) + "," +
+    text += std::to_string(plan.block) + "," +
             BlockCsvRow(point.figures) + "\n";
   }
   return text;
@@ -228,32 +302,49 @@ std::string SweepHeatMap(const SweepPlan& plan, const std::vector<SweepPoint>& p
   const int cell = std::clamp(400 / std::max(nx, ny), 3, 40);
   const double plotWidth = nx * cell, plotHeight = ny * cell;
 
-  // The measure of each run, or NaN for a run shown apart.
-  const char* measureName = measure == SweepMeasure::Iae        ? "IAE"
-                            : measure == SweepMeasure::Settling ? "settling time"
-                                                                : "overshoot";
+  // The measure of each run, named with what it is measured against.
+  const std::string bandText = Format("%.2g", plan.band);
+  const std::string measureName =
+      measure == SweepMeasure::Iae        ? "IAE"
+      : measure == SweepMeasure::Settling ? "settling time (band +/-" + bandText + " % of level)"
+                                          : "overshoot past the set point";
   const char* measureUnit = measure == SweepMeasure::Iae        ? "% s"
                             : measure == SweepMeasure::Settling ? "s"
-                                                                : "% of level";
+                                                                : "% of the step";
   auto value = [&](const SweepPoint& p) {
     const StepFigures& f = p.figures;
     if (measure == SweepMeasure::Iae) return f.iae;
     if (measure == SweepMeasure::Settling) return f.settlingTime;
-    return f.overshoot;
+    return f.overshootPercent;
   };
   auto apart = [](const SweepPoint& p) {
     return p.figures.overflowSeconds > 0 || p.figures.emptySeconds > 0;
   };
+  auto settles = [](const SweepPoint& p) { return p.figures.settlingTime >= 0; };
   auto never = [&](const SweepPoint& p) {
-    return measure == SweepMeasure::Settling && p.figures.settlingTime < 0;
+    return measure == SweepMeasure::Settling && !settles(p);
   };
+  // The colour scale spans every run shown in colour; the best run is
+  // taken among those that settle in the band, since a run that never
+  // arrives can score well on a measure (no overshoot) and still be the
+  // worst tuning. Runs with the same best value are a tie, broken by the
+  // least IAE, and the legend says so.
   double low = std::numeric_limits<double>::infinity(), high = -low;
-  std::size_t best = points.size();
+  std::size_t best = points.size(), unsettled = 0, ties = 0;
   for (std::size_t i = 0; i < points.size(); ++i) {
-    if (apart(points[i]) || never(points[i])) continue;
+    if (!settles(points[i])) ++unsettled;
+    if (apart(points[i])) continue;
+    if (never(points[i])) continue;
     const double v = value(points[i]);
     low = std::min(low, v), high = std::max(high, v);
-    if (best == points.size() || v < value(points[best])) best = i;
+    if (!settles(points[i])) continue;
+    if (best == points.size() || v < value(points[best])) {
+      best = i;
+      ties = 1;
+    } else if (v == value(points[best])) {
+      ++ties;
+      if (points[i].figures.iae < points[best].figures.iae) best = i;
+    }
   }
   // Wide ranges (an IAE from 40 to 4000) read on a logarithmic scale.
   const bool logarithmic = low > 0 && high / low > 5;
@@ -308,8 +399,8 @@ std::string SweepHeatMap(const SweepPlan& plan, const std::vector<SweepPoint>& p
   const double width = barLeft + kBarWidth + 250, height = kTop + plotHeight + 60;
   SvgFigure figure(width, height);
   figure.Text(kLeft, 18, title, 13);
-  figure.Text(kLeft, 33,
-              std::string(measureName) + ", " + measureUnit + (logarithmic ? " (log scale)" : ""), 11);
+  figure.Text(kLeft, 33, measureName + ", " + measureUnit + (logarithmic ? " (log scale)" : ""),
+              11);
   figure.Picture(plot, "heat-map", kLeft, kTop);
   // The best run's square goes on the page, over the map, so that a best
   // run at the grid's edge is not cut off with the map.
@@ -327,7 +418,7 @@ std::string SweepHeatMap(const SweepPlan& plan, const std::vector<SweepPoint>& p
     std::snprintf(text, sizeof text, v >= 100 ? "%.0f" : "%.3g", v);
     return std::string(text);
   };
-  if (best < points.size()) {
+  if (low <= high) {
     figure.Text(barLeft + kBarWidth + 4, kTop + 10, number(high), 10);
     figure.Text(barLeft + kBarWidth + 4, kTop + plotHeight, number(low), 10);
     // Round values between the ends, so that the scale can be read: 1, 2
@@ -400,11 +491,25 @@ std::string SweepHeatMap(const SweepPlan& plan, const std::vector<SweepPoint>& p
     figure.Text(legendLeft + 14, y, "best: " + xAxis.name + " " + Tenths(b.position[0]) + xAxis.Unit() + ", " +
                                         yAxis.name + " " + Tenths(b.position[1]) + yAxis.Unit(),
                 10);
-    figure.Text(legendLeft + 14, y + 13,
-                std::string(measureName) + " " + number(value(b)) + " " + measureUnit, 10);
+    const std::string shortName = measure == SweepMeasure::Iae        ? "IAE"
+                                  : measure == SweepMeasure::Settling ? "settling time"
+                                                                      : "overshoot";
+    figure.Text(legendLeft + 14, y + 13, shortName + " " + number(value(b)) + " " + measureUnit, 10);
+    y += 13;
+    if (ties > 1) {
+      figure.Text(legendLeft + 14, y + 13,
+                  std::to_string(ties) + " runs tie at that; the least IAE of them", 10);
+      y += 13;
+    }
   } else {
-    figure.Text(legendLeft + 14, y, "no run without overflow or an empty tank", 10);
+    figure.Text(legendLeft + 14, y, "no run settles without overflow or an empty tank", 10);
   }
+  figure.Text(legendLeft + 14, y + 13, "chosen among the runs that settle", 10);
+  figure.Text(legendLeft + 14, y + 26, "in the band +/-" + bandText + " % of level;", 10);
+  figure.Text(legendLeft + 14, y + 39,
+              std::to_string(unsettled) + " of " + std::to_string(points.size()) + " runs do not",
+              10);
+  y += 39;
   y += 34;
   figure.Rect(legendLeft, y - 9, 10, 10, kApartColour, Rgb(96, 96, 96));
   figure.Text(legendLeft + 14, y, "overflows or empties", 10);

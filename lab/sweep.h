@@ -1,9 +1,13 @@
-// Sweeps of the controller's tuning over a grid: every run is a base
-// scenario with the swept settings placed at tick 1 (the base's own events
-// for the same settings dropped), and each run reports the figures of one
-// block of its step summary. Runs go to every core; the results come back
-// in grid order and bit for bit the same whatever the thread count, since
-// each run is a model of its own from the same start.
+// Sweeps of the controller's tuning over a grid. Every run is the base
+// scenario up to the start of the block the sweep reports; there, before
+// the block's own events, the swept settings take effect (block 0 at tick
+// 1), and the base's own events for those settings from then on are
+// dropped. So every run shares the base's history and meets the block's
+// change from the same state, and the runs differ only in how the tuning
+// handles it. Each run reports the figures of that block of its step
+// summary. Runs go to every core; the results come back in grid order and
+// bit for bit the same whatever the thread count, since each run is a
+// model of its own from the same start.
 #pragma once
 
 #include <cstdint>
@@ -35,27 +39,36 @@ struct SweepPlan {
   std::vector<SweepAxis> axes;   // one or two; the first varies slowest
   int block = -1;                // block of the summary, 0 the start; -1 the last
   double band = 0.5;
+  // Set by PrepareSweep from a run of the base: the block's number (the
+  // last resolved) and the tick before which its events apply.
+  std::int64_t changeTick = 1;
+  StepFigures baseBlock;         // the block as the base scenario runs it
 };
+
+// Runs the base once to find the block's start. Returns an empty string,
+// or why the block cannot be swept ("the scenario has 4 blocks, 0 to 3").
+std::string PrepareSweep(SweepPlan& plan);
 
 struct SweepPoint {
   int position[2] = {0, 0};
   bool found = false;        // the run has the block asked for
-  std::int64_t blocks = 0;   // blocks the run had
   StepFigures figures;
 };
 
-// The base's events that the sweep drops (they set a swept setting).
+// The base's events that the sweep drops (they set a swept setting at or
+// after the block's start).
 std::vector<ScenarioEvent> DroppedEvents(const SweepPlan& plan);
 
-// The scenario of one grid point.
+// The scenario of one grid point (after PrepareSweep).
 Scenario PointScenario(const SweepPlan& plan, const int* positions);
 
 // Runs the grid on `threads` threads (0: one per core). `progress`, if
 // given, is called on the calling thread about five times a second with
-// the runs done and the total.
+// the runs done, the total and the share of all the grid's ticks run so
+// far (0..1), which moves within a long run too.
 std::vector<SweepPoint> RunSweep(
     const SweepPlan& plan, unsigned threads,
-    const std::function<void(std::size_t done, std::size_t total)>& progress = {});
+    const std::function<void(std::size_t done, std::size_t total, double share)>& progress = {});
 
 // The CSV: the swept settings, the block, then the summary's columns.
 std::string SweepCsv(const SweepPlan& plan, const std::vector<SweepPoint>& points);

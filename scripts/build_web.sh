@@ -2,8 +2,9 @@
 # Builds the browser edition: the core, the window rows and the page's
 # binding compiled to WebAssembly with clang 14 for wasm32-wasi (Debian's
 # wasi-libc and libc++), then one folder build-web/site/ that opens from a
-# double click (the module is inlined in the page) and can be copied to any
-# static web host, and the same folder as build-web/tarnwick-web.zip.
+# double click (its scripts are classic scripts, the module among them as
+# base64) and can be copied to any static web host, even one with a strict
+# Content-Security-Policy, and the same folder as build-web/tarnwick-web.zip.
 #
 #   scripts/build_web.sh [build folder, default build-web]
 #
@@ -43,28 +44,42 @@ printf '%s\n' "${sources[@]}" | xargs -n1 sh -c 'for f in $0; do echo "$f"; done
 "$cxx" --target=wasm32-wasi --sysroot=/usr -mexec-model=reactor -O2 -fno-exceptions \
   "${objects[@]}" -o "$out/tarnwick.wasm" -Wl,--strip-all -Wl,--export=malloc -Wl,--export=free
 
-# The page: the module inlined as base64 into the page's script, so that
-# index.html needs no server.
+# The page: index.html, its style sheet and its two scripts (the page's
+# modules in one, the model as base64 in the other), so that index.html needs
+# no server.
 node "$root/web/page/assemble.mjs" "$root/web/page" "$out/tarnwick.wasm" "$out/site"
 
 # The fonts the desktop window uses, cut down to the Latin-1 characters the
-# windows show and packed as WOFF (a tenth of the full faces), each with its
-# licence: Liberation Sans (2.x) is under the SIL Open Font License, the
-# Narrow face (only in 1.07) under the GPL 2 with the font exception.
-fonts=(liberation/LiberationSansNarrow-Regular liberation2/LiberationSans-Regular
-       liberation2/LiberationSans-Bold)
-for font in "${fonts[@]}"; do
+# windows show and packed as WOFF (a tenth of the full faces). Cut down, they
+# are modified versions, so they are renamed Tarnwick Sans (from Liberation
+# Sans 2.x, SIL Open Font License, which reserves the name "Liberation") and
+# Tarnwick Sans Narrow (from Liberation Sans Narrow 1.07, only in 1.07, GPL 2
+# with the font exception; "Liberation" is Red Hat's trademark), their name
+# table's copyright, trademark and licence records kept. Beside them: each
+# licence, the GPL 2's text, and the Narrow face's source as it came.
+fonts=("liberation/LiberationSansNarrow-Regular Liberation_Sans_Narrow Tarnwick_Sans_Narrow"
+       "liberation2/LiberationSans-Regular Liberation_Sans Tarnwick_Sans"
+       "liberation2/LiberationSans-Bold Liberation_Sans Tarnwick_Sans")
+rm -f "$out"/site/fonts/Liberation*.woff
+for entry in "${fonts[@]}"; do
+  read -r font old new <<<"$entry"
+  old=${old//_/ } new=${new//_/ }
   source_font=/usr/share/fonts/truetype/$font.ttf
   [ -f "$source_font" ] || { echo "build_web.sh: $source_font is missing (run scripts/setup.sh)" >&2; exit 1; }
-  target="$out/site/fonts/$(basename "$font").woff"
-  if [ ! -f "$target" ] || [ "$source_font" -nt "$target" ]; then
-    /usr/bin/python3 -m fontTools.subset "$source_font" --unicodes=U+0020-007E,U+00A0-00FF \
-      --flavor=woff --output-file="$target" 2>/dev/null
+  name=$(basename "$font")
+  target="$out/site/fonts/${name/Liberation/Tarnwick}.woff"
+  if [ ! -f "$target" ] || [ "$source_font" -nt "$target" ] || [ "$root/scripts/web_font.py" -nt "$target" ]; then
+    /usr/bin/python3 "$root/scripts/web_font.py" "$source_font" "$target" "$old" "$new"
   fi
 done
 rm -f "$out/site/fonts/LICENSE-Liberation.txt"
-cp /usr/share/doc/fonts-liberation2/copyright "$out/site/fonts/LICENSE-LiberationSans.txt"
-cp /usr/share/doc/fonts-liberation/copyright "$out/site/fonts/LICENSE-LiberationSansNarrow.txt"
+cp /usr/share/doc/fonts-liberation2/copyright "$out/site/fonts/LICENSE-TarnwickSans.txt"
+cp /usr/share/doc/fonts-liberation/copyright "$out/site/fonts/LICENSE-TarnwickSansNarrow.txt"
+cp /usr/share/common-licenses/GPL-2 "$out/site/fonts/GPL-2.txt"
+mkdir -p "$out/site/fonts/source"
+cp /usr/share/fonts/truetype/liberation/LiberationSansNarrow-Regular.ttf "$out/site/fonts/source/"
+cp "$root/web/page/FONTS.txt" "$out/site/fonts/README.txt"
+rm -f "$out/site/fonts/LICENSE-LiberationSans.txt" "$out/site/fonts/LICENSE-LiberationSansNarrow.txt"
 
 rm -f "$out/tarnwick-web.zip"
 (cd "$out/site" && zip -qr "../tarnwick-web.zip" .)

@@ -55,6 +55,7 @@ packages=(
   python3-fonttools zip                  # its fonts cut to Latin-1, its site as one zip
   chromium                               # its tests, in a real browser (headless)
   firefox-esr                            # and in Firefox ESR (headless, over Marionette)
+  node-acorn                             # their check that the page's script parses in older browsers
 )
 # The browser tests run under node; Debian's own only where none is there
 # already (a newer one from elsewhere stays).

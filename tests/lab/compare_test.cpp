@@ -3,6 +3,7 @@
 // and highest level.
 #include "lab/compare.h"
 
+#include <set>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -56,6 +57,34 @@ TEST(Compare, RowsAndColumnsCarryEachRunsFigures) {
   EXPECT_EQ(text.rfind("                    firm \"1\".txt", 0), 0u) << text;
 }
 
+// Each row names what its figure is measured against: a proportional
+// step that stops short of its set point shows no overshoot past the set
+// point but a swing past its final level, and the settling time names its
+// band.
+TEST(Compare, RowsNameTheirReferenceAndUnit) {
+  StepFigures b;
+  b.setPointStep = true;
+  b.band = 0.5;
+  b.overshootPercent = 0;
+  b.overshootFinalPercent = 52.4;
+  b.settlingTime = -1;
+  b.deviation = -12.46;
+  b.deviationTime = 2;
+  StepFigures load = b;
+  load.setPointStep = false;
+  load.settlingTime = 31.75;
+  const std::string text = CompareText({{"p.txt", {b}}, {"load.txt", {load}}});
+  for (const char* line : {
+           "  overshoot past SP 0.0 % of step                 -\n",
+           "  past final level  52.4 % of move                -\n",
+           "  settling time     never (band +/-0.50 %)        31.75 s (band +/-0.50 %)\n",
+           "  largest deviation -12.46 % of level at 2.00 s   "
+           "-12.46 % of level at 2.00 s\n",
+       }) {
+    EXPECT_NE(text.find(line), std::string::npos) << line << text;
+  }
+}
+
 TEST(Compare, OverlayColumnsKeepFirstLastLowestHighest) {
   // Ticks 1..10 on 3 columns: x = (tick - 1) / 9 x 3, so the columns hold
   // ticks {1, 2, 3}, {4, 5, 6} and {7, 8, 9, 10} (the last at the edge).
@@ -97,7 +126,8 @@ TEST(Compare, OverlayHasALegendNamingEachFile) {
   const std::string svg = CompareSvg(runs, traces, 1, 4);
   EXPECT_NE(svg.find(">a&amp;b.txt</text>"), std::string::npos);
   EXPECT_NE(svg.find(">c.txt</text>"), std::string::npos);
-  EXPECT_NE(svg.find(">set point</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">thick: the level; thin: the set point, in each run's colour</text>"),
+            std::string::npos);
   // Level 50 at row 125 and level 20 at row 200 of the 250-pixel plot, in
   // the runs' own colours; ticks 1..4 fall in columns 0, 200, 400 and 599
   // (the last tick at the right edge), drawn at their centres and joined.
@@ -108,6 +138,46 @@ TEST(Compare, OverlayHasALegendNamingEachFile) {
   EXPECT_NE(svg.find("stroke=\"#00a000\" stroke-width=\"2\" "
                      "d=\"M0.5 200L200.5 200 M200.5 200L400.5 200 M400.5 200L599.5 200\""),
             std::string::npos);
+}
+
+// Each run's set point is drawn thin in the run's own colour, so that two
+// runs with different set points can be told apart, and as steps: the set
+// point moves at once, so a change between two samples is a vertical line
+// at the sample that has it, not a ramp. A run with no tick in the picture
+// says so in the legend instead of standing there without a line.
+TEST(Compare, SetPointsInTheRunsColoursAsSteps) {
+  const std::vector<CompareRun> runs = {{"a.txt", {}}, {"short.txt", {}}};
+  std::vector<LevelTrace> traces(2, LevelTrace(1, 4, kCompareColumns));
+  SimulationState s{};
+  for (std::int64_t tick = 1; tick <= 4; ++tick) {
+    s.TankLevel = 20;
+    s.SetPoint = tick < 3 ? 50.0f : 60.0f;
+    traces[0].AfterTick(tick, s);
+  }
+  const std::string svg = CompareSvg(runs, traces, 1, 4);
+  // Level 50 at row 125, 60 at row 100; ticks 1..4 at columns 0, 200, 400
+  // and 599; the step at tick 3 drawn upright at its column.
+  EXPECT_NE(svg.find("stroke=\"#0000c0\" stroke-width=\"1\" "
+                     "d=\"M0.5 125L200.5 125 M200.5 125L400.5 125 M400.5 125L400.5 100 "
+                     "M400.5 100L599.5 100\""),
+            std::string::npos)
+      << svg;
+  EXPECT_EQ(svg.find("#ff8000"), std::string::npos) << "one orange for every run's set point";
+  EXPECT_NE(svg.find(">short.txt (no tick in the picture)</text>"), std::string::npos) << svg;
+}
+
+// Ten runs, ten colours.
+TEST(Compare, EveryRunHasAColourOfItsOwn) {
+  std::vector<CompareRun> runs;
+  for (int i = 0; i < kCompareMostRuns; ++i) runs.push_back({"r" + std::to_string(i) + ".txt", {}});
+  const std::string svg =
+      CompareSvg(runs, std::vector<LevelTrace>(runs.size(), LevelTrace(1, 4, kCompareColumns)), 1, 4);
+  std::set<std::string> fills;
+  for (std::size_t at = 0; (at = svg.find("<rect x=\"48\"", at)) != std::string::npos; ++at) {
+    const std::size_t fill = svg.find("fill=\"", at) + 6;
+    fills.insert(svg.substr(fill, 7));
+  }
+  EXPECT_EQ(fills.size(), runs.size()) << svg;
 }
 
 }  // namespace

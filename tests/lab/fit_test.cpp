@@ -63,5 +63,25 @@ TEST(Fit, TheRightModelLeavesTheSmallerResidual) {
   EXPECT_LE(FitIntegrator(ramp).rms, FitFirstOrder(ramp).rms);
 }
 
+// A ramp has no bend: the first-order fit runs its time constant to the
+// search's upper limit of 10^6 s, and says so; the integrator's fit of the
+// same ramp, and the first-order fit of a real lag, stop inside their limits.
+TEST(Fit, AFitAtItsSearchLimitIsFlagged) {
+  const StepRecord ramp = Synthetic({true, 0.2, 0, 1, 5, 120}, false);
+  const ModelFit lag = FitFirstOrder(ramp);
+  EXPECT_GT(lag.timeConstant, 0.99e6);
+  EXPECT_NE(lag.limit.find("tau"), std::string::npos) << lag.limit;
+  EXPECT_EQ(FitIntegrator(ramp).limit, "");
+  EXPECT_EQ(FitFirstOrder(Synthetic({false, 1, 3, 0.5, 5, 120}, false)).limit, "");
+  // Nothing happens in the first half of the record: the dead time runs to
+  // the search's limit of half the record (15 s of 30 s).
+  StepRecord late;
+  late.step = 5;
+  for (int j = 1; j <= 120; ++j) late.change.push_back(j * 0.25 > 20 ? 0.2 * 5 * (j * 0.25 - 20) : 0);
+  const ModelFit ramp2 = FitIntegrator(late);
+  EXPECT_NEAR(ramp2.deadTime, 15, 0.2);
+  EXPECT_NE(ramp2.limit.find("theta"), std::string::npos) << ramp2.limit;
+}
+
 }  // namespace
 }  // namespace tarnwick

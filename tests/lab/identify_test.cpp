@@ -48,6 +48,40 @@ TEST(Identify, SettingsSettleAStepAtThreeOperatingPoints) {
   }
 }
 
+// Near the top the step test steps the output down and the closed-loop
+// set-point step goes down, each with room to spare: at 88 % a step up would
+// take the set point to 98 % and overflow, and an output step up would
+// reach the record's limit (95 %) within seconds.
+TEST(Identify, StepsGoTheWayThatHasRoom) {
+  const struct {
+    double level;
+    double outputStepSign, setPointStep;
+  } cases[] = {{20, 1, 10}, {50, 1, 10}, {80, -1, 10}, {88, -1, -10}, {90, -1, -10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.level);
+    OperatingPoint p;
+    p.level = c.level;
+    p.step = 0;  // the default: 5 % the way with room
+    Identification r;
+    ASSERT_EQ(Identify(p, r), "");
+    EXPECT_NEAR(r.test.record.step, 5 * c.outputStepSign, 0.1);
+    EXPECT_EQ(r.closedLoopStep, c.setPointStep);
+    EXPECT_EQ(r.closedLoop.overflowSeconds, 0);
+    EXPECT_EQ(r.closedLoop.emptySeconds, 0);
+    EXPECT_GE(r.closedLoop.settlingTime, 0);
+    EXPECT_GT(r.test.record.change.size(), 120u);  // more than 30 s of response
+  }
+}
+
+// The outlet shut: nothing flows out, so no output holds a level, and the
+// message says that rather than blaming the pump.
+TEST(Identify, AShutOutletIsNamed) {
+  StepTest test;
+  const std::string error = RunStepTest({.level = 50, .outletPosition = 0}, test);
+  EXPECT_NE(error.find("outlet valve is shut"), std::string::npos) << error;
+  EXPECT_EQ(error.find("pump"), std::string::npos) << error;
+}
+
 TEST(Identify, ALevelThePumpCannotHoldIsRefused) {
   StepTest test;
   const std::string error = RunStepTest({.level = 90, .outletPosition = 1000}, test);

@@ -138,7 +138,7 @@ TEST(StepSummary, LoadChangeGivesTheLargestDeviation) {
   EXPECT_EQ(b.levelLow, 44.16f);
   EXPECT_EQ(b.levelHigh, 50.38f);
   const std::string text = BlockText(b);
-  EXPECT_NE(text.find("largest deviation -5.84 at 0.75 s"), std::string::npos) << text;
+  EXPECT_NE(text.find("largest deviation -5.84 % of level at 0.75 s"), std::string::npos) << text;
   EXPECT_EQ(text.find("overshoot"), std::string::npos) << text;
 }
 
@@ -225,11 +225,51 @@ TEST(StepSummary, HeldSetPointDragCountsFromTheLastMove) {
   EXPECT_EQ(b.change, "set point 50.0 % -> 60.0 %");
   EXPECT_EQ(b.originTick, 13);
   EXPECT_EQ(b.levelAtOrigin, 52);
-  EXPECT_DOUBLE_EQ(b.step, 8);
-  // 10 % on (52.8) at 53, 0.25 s after the move; 90 % on (59.2) at 60.2, 0.75 s.
+  // The step is the whole move, from the level at the drag's start (50) to
+  // the set point it was left at (60), not the rest of it after the last
+  // move (8).
+  EXPECT_DOUBLE_EQ(b.step, 10);
+  // 10 % on (51) at 53, 0.25 s after the move; 90 % on (59) at 60.2, 0.75 s.
   EXPECT_DOUBLE_EQ(b.riseTime, 0.5);
   EXPECT_DOUBLE_EQ(b.settlingTime, 0.75);
   EXPECT_DOUBLE_EQ(b.OriginSeconds(), 3);
+  // Peak 60.2: 0.2 past the set point, 2 % of the whole move of 10.
+  EXPECT_NEAR(b.overshootPercent, 2, 1e-4);
+  const std::string text = BlockText(b);
+  EXPECT_NE(text.find("  step          +10.00 % of level, from the level at the drag's start "
+                      "(50.00 %) to the set point\n"),
+            std::string::npos)
+      << text;
+}
+
+// Overshoot past the set point and past the final level: a proportional
+// controller's step from 40 % towards 70 % that peaks at 68 and ends at 58
+// never passes the set point (0 %), but swings (68 - 58) / (58 - 40) =
+// 55.56 % of its own move (40 to 58) past where it ends, as step-response
+// tools report it. Each figure is named with its reference and unit.
+TEST(StepSummary, OvershootPastTheFinalLevelAndLabels) {
+  const StepFigures b = Feed(40, 70, {{50}, {62}, {68}, {64}, {58}});
+  EXPECT_DOUBLE_EQ(b.overshoot, 0);
+  EXPECT_DOUBLE_EQ(b.overshootPercent, 0);
+  EXPECT_NEAR(b.overshootFinalPercent, 1000.0 / 18, 1e-9);
+  const std::string text = BlockText(b);
+  for (const char* line : {
+           "  step          +30.00 % of level, from the level at the change (40.00 %) to the set "
+           "point\n",
+           "  overshoot     past the set point: 0.00 % of level, 0.0 % of the step\n",
+           "                past the final level (58.00 %): 55.6 % of the level's move to it\n",
+           "  undershoot    0.0 % of the step, against it beyond the level at the change\n",
+           "  set point     70.0 %; offset -12.00 % of level (level minus set point)\n",
+           "  band          +/-0.50 % of level around the set point: never inside\n",
+       }) {
+    EXPECT_NE(text.find(line), std::string::npos) << line << text;
+  }
+  // Cases by hand: the step up that overshoots 62 past 60 and ends at 60:
+  // (62 - 60) / (60 - 50) = 20 %; one that ends where it peaks: 0.
+  EXPECT_NEAR(Feed(50, 60, {{56}, {62}, {60}}).overshootFinalPercent, 20, 1e-9);
+  EXPECT_DOUBLE_EQ(Feed(50, 60, {{56}, {59}}).overshootFinalPercent, 0);
+  // A level that ends where it began has no move to measure against.
+  EXPECT_LT(Feed(50, 60, {{51}, {50}}).overshootFinalPercent, 0);
 }
 
 // The CSV form: one column per figure, the heading quoted (it holds commas),

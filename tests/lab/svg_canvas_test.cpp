@@ -193,5 +193,16 @@ TEST(SvgPictures, ColoursAndAreaBackground) {
       << element;
 }
 
+// Every text that reaches an SVG file (chart texts, captions, scenario
+// names, legends) goes through one escaper: markup characters as entities,
+// control characters (a scenario name may hold any byte) as '?'.
+TEST(SvgPictures, TextIsEscapedOneWayEverywhere) {
+  EXPECT_EQ(SvgEscaped("a<b & \"c\">\x01\t"), "a&lt;b &amp; &quot;c&quot;&gt;??");
+  SvgCanvas trend(10, 10, Rgb(0, 0, 0));
+  const std::string caption = "run <1> & \x1b[31m";
+  const std::string svg = SvgDocument(trend, trend, trend, caption);
+  EXPECT_NE(svg.find("run &lt;1&gt; &amp; ?[31m"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace tarnwick

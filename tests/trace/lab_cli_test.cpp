@@ -58,7 +58,7 @@ TEST(TraceCommandLine, HelpAndManualPageNameTheSameOptionsAndEvents) {
             3u);
   const std::set<std::string> helpEvents = Matches(help.out, R"(TICK ([a-z]+))");
   EXPECT_EQ(helpEvents, Matches(page, R"(_TICK_ \*([a-z]+)\*)"));
-  EXPECT_EQ(helpEvents.size(), 8u);  // slider drag release gain integral derivative auto manual
+  EXPECT_EQ(helpEvents.size(), 9u);  // slider drag release gain integral derivative auto manual say
   // Each option the help names is one the tool knows: an unknown one is a
   // usage error that says so.
   for (const std::string& name : helpOptions) {
@@ -75,13 +75,24 @@ TEST(TuningLab, UsageErrors) {
       {"--simc 'k=1 theta=2'", "--simc: tau is missing"},
       {"--simc 'k=1 tau=2 theta=1' --at 50", "--at needs --identify"},
       {"--simc 'k=1 tau=2 theta=1' --identify", "--simc and --identify exclude each other"},
-      {"--identify --at 120", "--at: \"120\" is not a number from 1 to 99"},
+      {"--identify --at 120", "--at: \"120\" is not a number from 10 to 90"},
+      {"--identify --at 93", "--at: \"93\" is not a number from 10 to 90 (a level in %: the "
+                             "step test needs room"},
+      {"--identify --at 5", "--at: \"5\" is not a number from 10 to 90"},
       {"--identify --step 0", "--step: the step must not be 0"},
       {"--simc 'k=1 tau=2 theta=1' 3-derivative.txt", "a scenario does not go with --simc"},
       {"--identify --svg x.svg", "--svg does not go with --identify"},
       {"--step 5", "--step needs --identify"},
       {"--compare 3-derivative.txt", "--compare needs two scenarios or more"},
       {"--compare 3-derivative.txt 4-simc.txt --from 5", "--from needs --svg"},
+      {"--compare 3-derivative.txt 4-simc.txt --svg x.svg --from 900 --to 900",
+       "--to: tick 900 is out of range 901..2400"},
+      {"--compare 3-derivative.txt 4-simc.txt --svg x.svg --from 2400",
+       "--from: tick 2400 leaves nothing to draw"},
+      {"--compare 1-proportional.txt 1-proportional.txt 1-proportional.txt 1-proportional.txt "
+       "1-proportional.txt 1-proportional.txt 1-proportional.txt 1-proportional.txt "
+       "1-proportional.txt 1-proportional.txt 1-proportional.txt --svg x.svg",
+       "--svg draws at most 10 runs"},
       {"--compare 3-derivative.txt 4-simc.txt --block 2", "--block needs --sweep"},
       {"--compare 3-derivative.txt 4-simc.txt --svg -", "--svg - and the comparison would both"},
       {"--compare - - ", "standard input can be read once only"},
@@ -107,28 +118,31 @@ TEST(TuningLab, UsageErrors) {
 }
 
 TEST(TuningLab, SettingsLine) {
-  // Worked by hand with h = tauc + theta, tauc = theta: a lag has Kc = tau /
-  // (k h), tauI = min(tau, 4 h), tauD = tau2; an integrator Kc = 1 / (k h),
-  // tauI = 4 h; here gain = Kc (1 + tauD / tauI), integral = tauI / Kc,
-  // derivative = Kc tauD.
+  // Worked by hand with h = tauc + theta, tauc = theta, theta with this
+  // controller's 0.375 s added unless the model is marked measured: a lag
+  // has Kc = tau / (k h), tauI = min(tau, 4 h), tauD = tau2; an integrator
+  // Kc = 1 / (k h), tauI = 4 h; here gain = Kc (1 + tauD / tauI), integral =
+  // tauI / Kc, derivative = Kc tauD.
   const struct {
     const char* model;
     const char* line;
     const char* document;  // where the example is shown, if anywhere
   } models[] = {
       // Kc = 100 / (2 x 10) = 5, tauI = min(100, 40) = 40, integral 40 / 5 = 8.
-      {"k=2 tau=100 theta=5", "settings: gain 5.0, integral 8.0 s, derivative 0.0 s", nullptr},
-      // Kc = 661.7 / (134.6 x 3.906) = 1.2586, tauI = 15.624, integral 12.41.
-      {"k=134.6 tau=661.7 theta=1.953", "settings: gain 1.3, integral 12.4 s, derivative 0.0 s",
-       "README.md"},
-      // Kc = 1 / (0.2 x 4) = 1.25 (a half: to the even 1.2), tauI = 16,
-      // integral 16 / 1.25 = 12.8.
-      {"integrating k=0.2 theta=2", "settings: gain 1.2, integral 12.8 s, derivative 0.0 s",
+      {"measured k=2 tau=100 theta=5", "settings: gain 5.0, integral 8.0 s, derivative 0.0 s",
+       nullptr},
+      // --identify's fit: Kc = 661.7 / (134.6 x 3.906) = 1.2586, tauI = 15.624,
+      // integral 12.41.
+      {"measured k=134.6 tau=661.7 theta=1.953",
+       "settings: gain 1.3, integral 12.4 s, derivative 0.0 s", "README.md"},
+      // A plant: theta 2 + 0.375, h = 4.75, Kc = 1 / (0.2 x 4.75) = 1.0526,
+      // tauI = 19, integral 19 / 1.0526 = 18.05 (a half: to the even 18.0).
+      {"integrating k=0.2 theta=2", "settings: gain 1.1, integral 18.0 s, derivative 0.0 s",
        "docs/man/tarnwick-trace.1.scd"},
       // Kc = 5, tauI = 40, tauD = 10: gain 5 x 1.25 = 6.25 (to the even 6.2),
       // integral 8, derivative 50, beyond the slider's 10.
-      {"k=2 tau=100 theta=5 tau2=10", "settings: gain 6.2, integral 8.0 s, derivative 10.0 s",
-       nullptr},
+      {"measured k=2 tau=100 theta=5 tau2=10",
+       "settings: gain 6.2, integral 8.0 s, derivative 10.0 s", nullptr},
   };
   for (const auto& m : models) {
     SCOPED_TRACE(m.model);
@@ -146,8 +160,16 @@ TEST(TuningLab, SettingsLine) {
   EXPECT_NE(identify.out.find("output stepped to"), std::string::npos) << identify.out;
   const ToolRun slow = RunTool("--identify --tauc 10");
   EXPECT_NE(slow.out.find("\nSIMC, tauc 10 s: "), std::string::npos) << slow.out;
-  const ToolRun unreachable = RunTool("--identify --at 95 --step 5");
+  const ToolRun unreachable = RunTool("--identify --at 90 --step 9");
   EXPECT_EQ(unreachable.status, 2);
+  EXPECT_NE(unreachable.err.find("the level reaches the top within"), std::string::npos)
+      << unreachable.err;
+  // A fit that ends on its search limit is flagged: at 85 % with a step up
+  // the level reaches the record's limit in seconds, a straight ramp.
+  const ToolRun ramp = RunTool("--identify --at 85 --step 5");
+  EXPECT_EQ(ramp.status, 0) << ramp.err;
+  EXPECT_NE(ramp.out.find("tau 1E+06 s, theta"), std::string::npos) << ramp.out;
+  EXPECT_NE(ramp.out.find("\n  (tau at the search's limit"), std::string::npos) << ramp.out;
   // With a scenario: the outlet valve as the scenario leaves it (lesson 1
   // opens it to 60 %).
   const ToolRun based = RunTool("--identify 1-proportional.txt");
@@ -183,8 +205,8 @@ TEST(TuningLab, CompareAndSweepWriteTheirFiles) {
   const ToolRun sweep = RunTool("--sweep gain=5:6:1 --sweep integral=4:5:1 --block 2 --svg '" +
                                 map + "' --by settling 3-derivative.txt");
   EXPECT_EQ(sweep.status, 0) << sweep.err;
-  EXPECT_NE(sweep.err.find("note: the sweep sets its settings at tick 1; 2 events of the "
-                           "scenario that set them are dropped (lines 15, 16)"),
+  EXPECT_NE(sweep.err.find("note: every run follows the scenario to block 2 and takes the "
+                           "swept settings at its start, tick 961 (240.00 s)\n"),
             std::string::npos)
       << sweep.err;
   std::istringstream rows(sweep.out);
@@ -197,7 +219,7 @@ TEST(TuningLab, CompareAndSweepWriteTheirFiles) {
   }
   EXPECT_EQ(firstCells, "5.0,4.0,2;5.0,5.0,2;6.0,4.0,2;6.0,5.0,2;");
   const std::string heat = ReadAll(map);
-  EXPECT_NE(heat.find("settling time, s"), std::string::npos);
+  EXPECT_NE(heat.find(">settling time (band +/-0.5 % of level), s<"), std::string::npos);
   // The title says which step the colours measure; the best run's settings
   // come with their units.
   EXPECT_NE(heat.find(">Sweep of 3-derivative.txt, block 2 at 240.00 s: set point 50.0 % -&gt; "
@@ -221,9 +243,17 @@ TEST(TuningLab, CompareAndSweepWriteTheirFiles) {
     EXPECT_NE(full.err.find("tarnwick-trace: /dev/full: writing failed"), std::string::npos)
         << full.err;
   }
+  // From block 0 on, the scenario's own gain at the start gives way to the
+  // sweep's.
+  const ToolRun fromStart = RunTool("--sweep gain=5:6:1 --block 0 3-derivative.txt");
+  EXPECT_EQ(fromStart.status, 0) << fromStart.err;
+  EXPECT_EQ(fromStart.err,
+            "tarnwick-trace: note: every run follows the scenario to block 0 and takes the swept "
+            "settings at its start, tick 1 (0.00 s); 1 event of the scenario that sets them "
+            "from then on is dropped (line 12)\n");
   const ToolRun beyond = RunTool("--sweep gain=5:6:1 --block 9 3-derivative.txt");
   EXPECT_EQ(beyond.status, 2);
-  EXPECT_NE(beyond.err.find("--block 9: the runs have 6 blocks, 0 to 5"), std::string::npos)
+  EXPECT_EQ(beyond.err, "tarnwick-trace: --block 9: the scenario has 6 blocks, 0 to 5\n")
       << beyond.err;
 }
 

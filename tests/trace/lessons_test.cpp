@@ -120,20 +120,22 @@ constexpr Figure kFigures[] = {
      SettlingTime},
     // Lesson 3: blocks 1 tuning and AUTO, 2 step to 60 %, 3 back to 50 %,
     // 4 derivative 2 s, 5 step to 60 % again.
-    {"3-derivative", "at four minutes the level stands at 50.0 %", "50.0", 1, LevelAtEnd},
+    {"3-derivative", "within ±0.5 % of 50 % from 127.50 s after the switch", "127.50", 1,
+     SettlingTime},
+    {"3-derivative", "four minutes stands at 49.9 %", "49.9", 1, LevelAtEnd},
     {"3-derivative", "the level overshoots to 68.0 %", "68.0", 2, Peak},
     {"3-derivative", "68.0 % 4.50 s after the step", "4.50", 2, PeakTime},
-    {"3-derivative", "within ±0.5 % of 60 % only from 32.00 s after it", "32.00", 2,
+    {"3-derivative", "within ±0.5 % of 60 % only from 31.75 s after it", "31.75", 2,
      SettlingTime},
     {"3-derivative", "the peak to 65.8 %", "65.8", 5, Peak},
     {"3-derivative", "stays within ±0.5 % from 15.25 s after the step", "15.25", 5,
      SettlingTime},
     // Lesson 4 sets lesson 3's first step beside SIMC's: lesson 3's figures.
-    {"3-derivative", "against lesson 3's 68.03 %", "68.03", 2, Peak},
-    {"3-derivative", "68.03 %, 32.00 s and 70.5 % s", "32.00", 2, SettlingTime},
-    {"3-derivative", "68.03 %, 32.00 s and 70.5 % s", "70.5", 2, Iae},
-    {"3-derivative", "lesson 3's swung from −29.03 to 77.30 %", "29.03", 2, MinusOutputLow},
-    {"3-derivative", "lesson 3's swung from −29.03 to 77.30 %", "77.30", 2, OutputHigh},
+    {"3-derivative", "against lesson 3's 67.98 %", "67.98", 2, Peak},
+    {"3-derivative", "67.98 %, 31.75 s and 69.7 % s", "31.75", 2, SettlingTime},
+    {"3-derivative", "67.98 %, 31.75 s and 69.7 % s", "69.7", 2, Iae},
+    {"3-derivative", "lesson 3's swung from −29.03 to 77.31 %", "29.03", 2, MinusOutputLow},
+    {"3-derivative", "lesson 3's swung from −29.03 to 77.31 %", "77.31", 2, OutputHigh},
     // Lesson 4: blocks 1 SIMC's settings and AUTO, 2 the step to 60 %.
     {"4-simc", "The level peaks at 62.50 %", "62.50", 2, Peak},
     {"4-simc", "62.50 % 10.00 s after the step", "10.00", 2, PeakTime},
@@ -256,7 +258,9 @@ TEST(Lessons, WhatThePensDoIsWhatTheTraceShows) {
       // The step to 60 % with a gain of 6: P jumps by 6 x 10.
       {"3-derivative", "at the moment of the step the P pen jumps", "ProportionalTerm", 1921, 1921,
        kJumpsMoreThan, 59},
-      {"3-derivative", "while the D pen stays put", "DerivativeTerm", 1921, 1921, kStaysWithin, 0},
+      // Stays put: it moves by no more than a thousandth of a percent.
+      {"3-derivative", "while the D pen stays put", "DerivativeTerm", 1921, 1921, kStaysWithin,
+       0.001},
   };
   const std::string readme = ReadmeProse();
   for (const auto& c : cases) {
@@ -306,6 +310,32 @@ TEST(Lessons, WhatThePensDoIsWhatTheTraceShows) {
   const StepFigures simc = RunLesson("4-simc").Blocks().at(2);
   EXPECT_GT(simc.riseTime, hand.riseTime);
   EXPECT_LT(simc.settlingTime, hand.settlingTime);
+}
+
+// Every lesson presses AUTO at one minute with its tuning already on the
+// sliders, as a student in the window does, so the transfer is bumpless:
+// the output at the AUTO tick moves from the manual 17 % only by the gain
+// times the measured value's move over that tick plus one tick of
+// integration, 0.25 s x error / integral time (none with INTEGRAL Off).
+TEST(Lessons, EveryLessonSwitchesToAutoWithoutABump) {
+  const struct {
+    const char* lesson;
+    double gain, integralTime;  // 0: Off
+  } cases[] = {{"1-proportional", 2, 0}, {"2-integral", 2, 10}, {"3-derivative", 6, 5},
+               {"4-simc", 1.3, 12.4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lesson);
+    const std::vector<double> output = Column(c.lesson, 241, "ControllerOutput");
+    const std::vector<double> pv = Column(c.lesson, 241, "MeasuredValue");
+    const std::vector<double> error = Column(c.lesson, 241, "ControlError");
+    const std::vector<double> mode = Column(c.lesson, 241, "AutoMode");
+    ASSERT_EQ(mode[239], 0);  // tick 240 in MANUAL,
+    ASSERT_EQ(mode[240], 1);  // tick 241 in AUTO
+    EXPECT_EQ(output[239], 17);
+    const double integration = c.integralTime > 0 ? 0.25 * std::fabs(error[240]) / c.integralTime : 0;
+    EXPECT_LE(std::fabs(output[240] - 17), c.gain * std::fabs(pv[240] - pv[239]) + integration + 0.01)
+        << "the output jumps to " << output[240] << " %";
+  }
 }
 
 // Lesson 2's full valve against the open outlet: the level it can hold is
@@ -465,15 +495,15 @@ TEST(Lessons, BlocksFollowTheOperatorsChanges) {
         {240, "outlet valve 30.0 % -> 100.0 %, set point 50.0 % -> 90.0 %"},
         {540, "set point 90.0 % -> 15.0 %"}}},
       {"3-derivative",
-       {{0, start},
-        {60, "gain 2.0 -> 6.0, integral Off -> 5.0 s, AUTO"},
+       {{0, start + ", gain 2.0 -> 6.0, integral Off -> 5.0 s"},
+        {60, "AUTO"},
         {240, "set point 50.0 % -> 60.0 %"},
         {360, "set point 60.0 % -> 50.0 %"},
         {420, "derivative 0.0 s -> 2.0 s"},
         {480, "set point 50.0 % -> 60.0 %"}}},
       {"4-simc",
-       {{0, start},
-        {60, "gain 2.0 -> 1.3, integral Off -> 12.4 s, AUTO"},
+       {{0, start + ", gain 2.0 -> 1.3, integral Off -> 12.4 s"},
+        {60, "AUTO"},
         {240, "set point 50.0 % -> 60.0 %"}}},
   };
   for (const auto& c : cases) {
@@ -526,11 +556,11 @@ TEST(Lessons, StepTestAndSettingsOfLessonFour) {
   ASSERT_GT(r.test.record.change.size(), 3u);
   EXPECT_EQ(r.test.record.change[1], 0);
   EXPECT_GT(r.test.record.change[2], 0);
-  // The lesson runs the suggested settings.
+  // The lesson runs the suggested settings, set while the tank fills.
   const std::string lesson = ReadFile(std::string(TARNWICK_LESSONS_DIR) + "/4-simc.txt");
-  EXPECT_NE(lesson.find("241 gain " + std::to_string(r.settings.gainPosition) + "\n"),
+  EXPECT_NE(lesson.find("\n1 gain " + std::to_string(r.settings.gainPosition) + "\n"),
             std::string::npos);
-  EXPECT_NE(lesson.find("241 integral " + std::to_string(r.settings.integralPosition) + "\n"),
+  EXPECT_NE(lesson.find("\n1 integral " + std::to_string(r.settings.integralPosition) + "\n"),
             std::string::npos);
 }
 
@@ -550,6 +580,7 @@ TEST(Lessons, SweepFiguresOfLessonThree) {
   }
   plan.ticks = *plan.base.ticks;
   plan.block = 2;
+  ASSERT_EQ(PrepareSweep(plan), "");
   SweepAxis gain, integral;
   ASSERT_EQ(ParseSweep("gain=0.1:10:0.1", gain), "");
   ASSERT_EQ(ParseSweep("integral=0.2:20:0.2", integral), "");
@@ -564,50 +595,61 @@ TEST(Lessons, SweepFiguresOfLessonThree) {
     one.axes[1].from = one.axes[1].to = i;
     return RunSweep(one, 1).at(0).figures;
   };
-  const StepFigures best = run(22, 190), simc = run(13, 124), hand = run(60, 50);
-  // The best run against its neighbours on the grid.
-  for (const int g : {21, 22, 23}) {
-    for (const int i : {188, 190, 192}) {
-      if (g != 22 || i != 190) {
+  const StepFigures best = run(29, 200), simc = run(13, 124), hand = run(60, 50);
+  // The best run against its neighbours on the grid (it lies on the edge of
+  // the integral's range, so it has none above).
+  for (const int g : {28, 29, 30}) {
+    for (const int i : {198, 200}) {
+      if (g != 29 || i != 200) {
         EXPECT_GT(run(g, i).iae, best.iae) << g << " " << i;
       }
     }
   }
   const StepFigures lesson = RunLesson("3-derivative").Blocks().at(2);
+  const StepFigures lesson4 = RunLesson("4-simc").Blocks().at(2);
   const struct {
     const char* phrase;
     const char* figure;
     double value;
   } figures[] = {
-      {"GAIN 2.2 and INTEGRAL 19.0 s, IAE 38.1 % s", "38.1", best.iae},
-      {"a peak of 62.53 %, settling time 10.50 s", "62.53", best.peak},
-      {"a peak of 62.53 %, settling time 10.50 s", "10.50", best.settlingTime},
-      {"INTEGRAL 12.4 s give 66.5 % s there", "66.5", simc.iae},
-      {"INTEGRAL 5 s 69.7 % s", "69.7", hand.iae},
-      {"meets the step from a level 0.05 % lower", "0.05",
-       static_cast<double>(lesson.levelBefore) - static_cast<double>(hand.levelBefore)},
-      {"overshoots by a quarter of the step", "25", best.overshootPercent},
-      {"as SIMC's does", "25", simc.overshootPercent},
-      {"swings the output from 11.10 to 38.61 %", "11.10", best.outputLow},
-      {"swings the output from 11.10 to 38.61 %", "38.61", best.outputHigh},
+      {"the lesson's level of 49.92 %", "49.92", best.levelBefore},
+      {"GAIN 2.9 and INTEGRAL 20.0 s, IAE 38.5 % s", "38.5", best.iae},
+      {"a peak of 63.69 %, settling time 13.50 s", "63.69", best.peak},
+      {"a peak of 63.69 %, settling time 13.50 s", "13.50", best.settlingTime},
+      {"INTEGRAL 12.4 s give 62.8 % s there", "62.8", simc.iae},
+      {"less than lesson 4's 66.5", "66.5", lesson4.iae},
+      {"INTEGRAL 5 s 69.7 % s, the lesson's figure", "69.7", hand.iae},
+      {"INTEGRAL 5 s 69.7 % s, the lesson's figure", "69.7", lesson.iae},
+      {"overshoots by more than a third of the step", "33.3", best.overshootPercent},
+      {"where SIMC's overshoots by a fifth", "20", simc.overshootPercent},
+      {"swings the output from 6.00 to 45.29 %", "6.00", best.outputLow},
+      {"swings the output from 6.00 to 45.29 %", "45.29", best.outputHigh},
   };
   for (const auto& f : figures) {
     SCOPED_TRACE(f.phrase);
     EXPECT_NE(readme.find(f.phrase), std::string::npos) << "the README no longer says this";
-    // "a quarter" is read as 25 %, to within a twentieth of the step.
-    const double precision = std::string(f.figure) == "25" ? 1.0 : StatedPrecision(f.figure);
-    EXPECT_NEAR(f.value, std::stod(f.figure), precision);
+    // "more than a third": above it, by less than a tenth of the step;
+    // "a fifth": within two hundredths of the step.
+    const std::string figure = f.figure;
+    if (figure == "33.3") {
+      EXPECT_GT(f.value, 100.0 / 3);
+      EXPECT_LT(f.value, 100.0 / 3 + 10);
+    } else {
+      EXPECT_NEAR(f.value, std::stod(figure), figure == "20" ? 2.0 : StatedPrecision(figure));
+    }
   }
+  // The sweep's run with lesson 3's tuning is the lesson itself.
+  EXPECT_EQ(BlockCsvRow(hand), BlockCsvRow(lesson));
   // The picture in docs/ names the same best run and measures the same step.
   const std::string picture = ReadFile(std::string(TARNWICK_SOURCE_DIR) + "/docs/sweep-lesson-3.svg");
-  for (const char* text : {">best: gain 2.2, integral 19.0 s<", ">IAE 38.1 % s<",
+  for (const char* text : {">best: gain 2.9, integral 20.0 s<", ">IAE 38.5 % s<",
                            ">Sweep of 3-derivative.txt, block 2 at 240.00 s: set point 50.0 % -&gt; "
                            "60.0 %<"}) {
     EXPECT_NE(picture.find(text), std::string::npos) << text;
   }
-  // "nearly twice as far as SIMC's settings do"
+  // "nearly three times as far as SIMC's settings do"
   const double ratio = (best.outputHigh - best.outputLow) / (simc.outputHigh - simc.outputLow);
-  EXPECT_TRUE(ratio > 1.7 && ratio < 2.0) << ratio;
+  EXPECT_TRUE(ratio > 2.5 && ratio < 3.0) << ratio;
 }
 
 }  // namespace

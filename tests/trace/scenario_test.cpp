@@ -78,6 +78,22 @@ TEST(Scenario, CaptionsAndTheTextForm) {
   }
 }
 
+// A comment starts at the first '#' and runs to the end of the line, so a
+// comment may hold '#' itself (and everything after the first is ignored).
+TEST(Scenario, CommentStartsAtTheFirstHash) {
+  std::istringstream in("ticks 10 # ten # ticks\n3 slider 2 #600 # set point\n4 auto #1 #2 #3\n");
+  Scenario scenario;
+  ParseError error;
+  ASSERT_FALSE(ParseScenario(in, scenario, error));  // "3 slider 2" lacks its position
+  EXPECT_EQ(error.line, 2);
+  std::istringstream good("ticks 10 # ten # ticks\n4 auto #1 #2 #3\n5 gain 30# a # b\n");
+  Scenario parsed;
+  ASSERT_TRUE(ParseScenario(good, parsed, error)) << error.line << ": " << error.message;
+  EXPECT_EQ(parsed.ticks, 10);
+  ASSERT_EQ(parsed.events.size(), 2u);
+  EXPECT_EQ(parsed.events[1].position, 30);
+}
+
 TEST(Scenario, BadLines) {
   const struct {
     std::string text;
@@ -308,8 +324,8 @@ TEST(TraceTool, SummaryOfALessonByName) {
   const ToolRun run = RunTool("--summary 3-derivative", "");
   ASSERT_EQ(run.status, 0) << run.err;
   for (const char* text :
-       {"240.00 s (tick 961): set point 50.0 % -> 60.0 %\n", "peak          68.03 % after 4.50 s",
-        "first inside after 10.25 s, settling time 32.00 s",
+       {"240.00 s (tick 961): set point 50.0 % -> 60.0 %\n", "peak          67.98 % after 4.50 s",
+        "first inside after 10.25 s, settling time 31.75 s",
         "480.00 s (tick 1921): set point 50.0 % -> 60.0 %\n", "peak          65.75 % after 4.25 s",
         "settling time 15.25 s"}) {
     EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;

@@ -105,11 +105,15 @@ Expected Figures(const std::vector<Row>& rows, std::int64_t first, std::int64_t 
   e["level_low"] = low;
   e["level_high"] = high;
 
-  const double step = sp - from;
+  // The step runs from the level at the change (for a held drag, at the
+  // drag's start) to the set point at the end.
+  const double stepFrom = rows[f - 1].level;
+  const double step = sp - stepFrom;
   const bool isStep = rows[n].setPointSlider != rows[f - 1].setPointSlider && step != 0 &&
                       first > 1;
-  for (const char* name : {"step", "rise_time_s", "peak", "peak_time_s", "overshoot",
-                           "overshoot_pct", "undershoot_pct"}) {
+  for (const char* name : {"step", "rise_time_s", "peak", "peak_time_s", "overshoot_past_set_point",
+                           "overshoot_pct_of_step", "overshoot_past_final_pct_of_move",
+                           "undershoot_pct_of_step"}) {
     e[name] = NAN;
   }
   if (isStep) {
@@ -118,21 +122,27 @@ Expected Figures(const std::vector<Row>& rows, std::int64_t first, std::int64_t 
     // Rise: first sample at least 10 % of the way, first at least 90 %.
     double t10 = -1, t90 = -1;
     for (std::size_t k = level.size(); k-- > 0;) {
-      if ((level[k] - from) * sign >= 0.1 * std::fabs(step)) t10 = time(k);
-      if ((level[k] - from) * sign >= 0.9 * std::fabs(step)) t90 = time(k);
+      if ((level[k] - stepFrom) * sign >= 0.1 * std::fabs(step)) t10 = time(k);
+      if ((level[k] - stepFrom) * sign >= 0.9 * std::fabs(step)) t90 = time(k);
     }
     e["rise_time_s"] = t90 < 0 ? NAN : t90 - t10;
     std::size_t peak = 0;
     double back = 0;
     for (std::size_t k = 0; k < level.size(); ++k) {
       if (level[k] * sign > level[peak] * sign) peak = k;
-      back = std::max(back, (from - level[k]) * sign);
+      back = std::max(back, (stepFrom - level[k]) * sign);
     }
     e["peak"] = level[peak];
     e["peak_time_s"] = time(peak);
-    e["overshoot"] = std::max(0.0, (level[peak] - sp) * sign);
-    e["overshoot_pct"] = 100 * e["overshoot"] / std::fabs(step);
-    e["undershoot_pct"] = 100 * back / std::fabs(step);
+    e["overshoot_past_set_point"] = std::max(0.0, (level[peak] - sp) * sign);
+    e["overshoot_pct_of_step"] = 100 * e["overshoot_past_set_point"] / std::fabs(step);
+    // Past the final level, in % of the level's own move (none: empty).
+    const double final = rows[n].level;
+    if ((final - stepFrom) * sign > 0) {
+      e["overshoot_past_final_pct_of_move"] =
+          100 * std::max(0.0, (level[peak] - final) * sign) / std::fabs(final - stepFrom);
+    }
+    e["undershoot_pct_of_step"] = 100 * back / std::fabs(step);
   }
   // Largest deviation from the set point, with its sign, first reached.
   std::vector<double> deviation;
@@ -172,7 +182,7 @@ Expected Figures(const std::vector<Row>& rows, std::int64_t first, std::int64_t 
   e["output_high"] = outHigh;
   e["empty_s"] = empty;
   e["overflow_s"] = overflow;
-  e["band"] = kBand;
+  e["band_pct_of_level"] = kBand;
   return {e};
 }
 

@@ -106,8 +106,12 @@ int TuningRules(const ValueOption& simc, bool identify, const ValueOption& at,
   } else {
     OperatingPoint point;
     if (at.value) {
-      if (auto e = ParseNumber(*at.value, 1, 99, point.level); !e.empty()) {
-        return UsageError("--at: " + e + " (a level in %)");
+      if (auto e = ParseNumber(*at.value, kLowestTestLevel, kHighestTestLevel, point.level);
+          !e.empty()) {
+        return UsageError("--at: " + e +
+                          " (a level in %: the step test needs room to record the response "
+                          "before the level comes within 5 % of the top or the bottom, and the "
+                          "set-point step of 10 % after it room to overshoot)");
       }
     }
     if (step.value) {
@@ -160,6 +164,10 @@ int Compare(const std::vector<std::string>& paths, bool summary, bool summaryCsv
   if (o.svg.value && *o.svg.value == "-") {
     return UsageError("--svg - and the comparison would both write to standard output");
   }
+  if (o.svg.value && paths.size() > static_cast<std::size_t>(kCompareMostRuns)) {
+    return UsageError("--svg draws at most " + std::to_string(kCompareMostRuns) +
+                      " runs in one picture, one colour each; compare fewer");
+  }
   (void)summary;  // --summary picks the form (=csv); the figures are always printed
   std::int64_t givenTicks = 0;
   double band = 0.5;
@@ -190,9 +198,15 @@ int Compare(const std::vector<std::string>& paths, bool summary, bool summaryCsv
       return UsageError("--from: tick " + m + " (the runs' ticks)");
     }
   }
+  // A picture spans at least two ticks, or it has nothing to draw.
+  if (o.svg.value && from >= longest) {
+    return UsageError("--from: tick " + std::to_string(from) +
+                      " leaves nothing to draw: the longest run ends at tick " +
+                      std::to_string(longest));
+  }
   if (o.to.value) {
-    if (auto m = ParseInteger(*o.to.value, from, std::max(from, longest), to); !m.empty()) {
-      return UsageError("--to: tick " + m + " (from --from to the last tick)");
+    if (auto m = ParseInteger(*o.to.value, from + 1, std::max(from + 1, longest), to); !m.empty()) {
+      return UsageError("--to: tick " + m + " (after --from, up to the last tick)");
     }
   }
   std::vector<LevelTrace> traces;
@@ -265,58 +279,62 @@ int Sweep(const std::vector<std::string>& sweeps, const std::vector<std::string>
   if (const int status = ReadScenario(path, o.ticks.value.has_value(), plan.base, plan.ticks, name)) {
     return status;
   }
-  // Say which of the base's own events the sweep replaces.
+  if (std::string error = PrepareSweep(plan); !error.empty()) {
+    return Fail((o.block.value ? "--block " + Printable(*o.block.value) : std::string("--sweep")) +
+                ": " + error);
+  }
+  if (measure == SweepMeasure::Overshoot && !plan.baseBlock.setPointStep) {
+    return Fail("--by overshoot: block " + std::to_string(plan.block) + " (" +
+                Printable(plan.baseBlock.change, 60) +
+                ") is not a set-point step; overshoot does not apply (try iae or settling)");
+  }
+  // Say where the settings take effect and which of the base's own events
+  // they replace.
   const std::vector<ScenarioEvent> dropped = DroppedEvents(plan);
+  char at[64];
+  std::snprintf(at, sizeof at, "tick %lld (%.2f s)", static_cast<long long>(plan.changeTick),
+                static_cast<double>(plan.changeTick - 1) * 0.25);
+  std::string note = "tarnwick-trace: note: every run follows the scenario to block " +
+                     std::to_string(plan.block) + " and takes the swept settings at its start, " +
+                     at;
   if (!dropped.empty()) {
     std::string lines;
     for (const ScenarioEvent& event : dropped) {
       lines += (lines.empty() ? "" : ", ") + std::to_string(event.line);
     }
-    const std::string note = "tarnwick-trace: note: the sweep sets its settings at tick 1; " +
-                             std::to_string(dropped.size()) + " event" +
-                             (dropped.size() == 1 ? "" : "s") + " of the scenario that set them " +
-                             (dropped.size() == 1 ? "is" : "are") + " dropped (line" +
-                             (dropped.size() == 1 ? " " : "s ") + lines + ")\n";
-    std::fputs(note.c_str(), stderr);
+    note += "; " + std::to_string(dropped.size()) + " event" + (dropped.size() == 1 ? "" : "s") +
+            " of the scenario that " + (dropped.size() == 1 ? "sets" : "set") +
+            " them from then on " + (dropped.size() == 1 ? "is" : "are") + " dropped (line" +
+            (dropped.size() == 1 ? " " : "s ") + lines + ")";
   }
+  std::fputs((note + "\n").c_str(), stderr);
 
   // Progress on standard error once the sweep has taken a second.
   const auto start = std::chrono::steady_clock::now();
   const bool terminal = isatty(STDERR_FILENO) == 1;
   auto lastShown = start;
   bool shown = false;
-  auto progress = [&](std::size_t done, std::size_t total) {
+  auto progress = [&](std::size_t done, std::size_t total, double share) {
     const auto now = std::chrono::steady_clock::now();
     if (now - start < std::chrono::seconds(1)) return;
     if (!terminal && now - lastShown < std::chrono::seconds(5) && shown) return;
     lastShown = now;
     shown = true;
-    std::fprintf(stderr, "%starnwick-trace: sweep: %zu of %zu runs%s", terminal ? "\r" : "",
-                 done, total, terminal ? "" : "\n");
+    std::fprintf(stderr, "%starnwick-trace: sweep: %zu of %zu runs, %.0f %% of their ticks%s",
+                 terminal ? "\r" : "", done, total, share * 100, terminal ? "" : "\n");
     std::fflush(stderr);
   };
   const std::vector<SweepPoint> points = RunSweep(plan, 0, progress);
   if (shown && terminal) std::fputs("\n", stderr);
-  for (const SweepPoint& point : points) {
-    if (!point.found) {
-      return Fail("--block " + std::to_string(plan.block) + ": the runs have " +
-                  std::to_string(point.blocks) + " blocks, 0 to " +
-                  std::to_string(point.blocks - 1));
-    }
-  }
   if (o.svg.value) {
     std::string title = "Sweep of " + Printable(name.substr(name.rfind('/') + 1), 60) + ", ";
-    title += plan.block >= 0 ? "block " + std::to_string(plan.block) : std::string("last block");
-    // The block's time and, when every run has the same, its change: what
-    // a reader needs to know which step the colours measure.
-    const StepFigures& first = points.front().figures;
-    char at[48];
-    std::snprintf(at, sizeof at, " at %.2f s", first.StartSeconds());
-    title += at;
-    if (std::all_of(points.begin(), points.end(),
-                    [&](const SweepPoint& p) { return p.figures.change == first.change; })) {
-      title += ": " + Printable(first.change, 60);
-    }
+    title += "block " + std::to_string(plan.block);
+    // The block's time and the scenario's change there: what a reader
+    // needs to know which step the colours measure.
+    char when[48];
+    std::snprintf(when, sizeof when, " at %.2f s", plan.baseBlock.StartSeconds());
+    title += when;
+    title += ": " + Printable(plan.baseBlock.change, 60);
     if (const int status = WriteFile(*o.svg.value, SweepHeatMap(plan, points, measure, title))) {
       return status;
     }

@@ -1,7 +1,12 @@
-// Assembles the page's site: index.html with its script inlined (the
-// WebAssembly module as base64, then the page's modules in dependency
-// order), so that the page opens from a double click without a server, and
-// the style sheet beside it.
+// Assembles the page's site: index.html with its style sheet and two
+// classic scripts beside it, each a file of the site and nothing inline, so
+// that the page opens from a double click (a browser loads classic scripts
+// from file://, not module scripts, and fetch fails there) and runs under a
+// host's `Content-Security-Policy: default-src 'self'`:
+// - tarnwick-wasm.js: the WebAssembly module as base64 in one global;
+// - tarnwick.js: the page's modules in dependency order, their imports of
+//   each other dropped and their exports made plain declarations, in one
+//   function so that nothing but that function's effects leaks out.
 //
 //   node assemble.mjs PAGE_DIR WASM SITE_DIR
 import fs from 'node:fs';
@@ -14,9 +19,8 @@ const lessonsModule = () => `export const LESSONS = ${JSON.stringify(fs.readdirS
   .filter((name) => name.endsWith('.txt')).sort()
   .map((name) => ({ name: name.replace(/\.txt$/, ''), text: fs.readFileSync(path.join(lessonsDir, name), 'utf8') })))};`;
 const read = (name) => (name === 'lessons.js' ? lessonsModule() : fs.readFileSync(path.join(pageDir, name), 'utf8'));
+const assets = path.join(pageDir, '..', '..', 'assets');
 
-// The modules as one module script: their imports of each other dropped,
-// their exports made plain declarations.
 const modules = ['model.js', 'pixels.js', 'widgets.js', 'lab.js', 'clock.js', 'lessons.js', 'classroom.js', 'page.js'].map((name) =>
   `// ---- ${name} ----\n` +
   read(name)
@@ -24,14 +28,18 @@ const modules = ['model.js', 'pixels.js', 'widgets.js', 'lab.js', 'clock.js', 'l
     .filter((line) => !/^import .* from '\.\/[a-z_]+\.js';$/.test(line))
     .map((line) => line.replace(/^export /, ''))
     .join('\n'));
+const script = `// TARNWICK DEMONSTRATION: the browser edition's page (built from web/page/).\n` +
+  `(function () {\n'use strict';\n${modules.join('\n')}\n})();\n`;
 const wasm = fs.readFileSync(wasmPath).toString('base64');
-const script = `<script type="module">\nconst WASM_BASE64 = "${wasm}";\n${modules.join('\n')}\n</script>`;
-const html = read('index.html');
-if (!html.includes('<!-- SCRIPT -->')) throw new Error('index.html has no <!-- SCRIPT --> mark');
+const wasmScript = `// The model, compiled to WebAssembly, as base64.\nvar TARNWICK_WASM_BASE64 = "${wasm}";\n`;
+
 fs.mkdirSync(siteDir, { recursive: true });
-fs.writeFileSync(path.join(siteDir, 'index.html'), html.replace('<!-- SCRIPT -->', () => script));
-fs.copyFileSync(path.join(pageDir, 'style.css'), path.join(siteDir, 'style.css'));
+fs.writeFileSync(path.join(siteDir, 'tarnwick.js'), script);
+fs.writeFileSync(path.join(siteDir, 'tarnwick-wasm.js'), wasmScript);
+for (const name of ['index.html', 'style.css']) fs.copyFileSync(path.join(pageDir, name), path.join(siteDir, name));
+fs.copyFileSync(path.join(assets, 'banner.svg'), path.join(siteDir, 'banner.svg'));
+fs.copyFileSync(path.join(assets, 'tarnwick.svg'), path.join(siteDir, 'favicon.svg'));
+fs.copyFileSync(path.join(assets, 'tarnwick-32.png'), path.join(siteDir, 'favicon.png'));
 // The classroom strip's style, and the clock's worker (a file of its own:
 // a worker runs a script of the site).
 for (const name of ['classroom.css', 'clock-worker.js']) fs.copyFileSync(path.join(pageDir, name), path.join(siteDir, name));
-fs.copyFileSync(path.join(pageDir, '..', '..', 'assets', 'banner.svg'), path.join(siteDir, 'banner.svg'));

@@ -7,7 +7,7 @@ import { loadModel } from './model.js';
 import { Clock } from './clock.js';
 import { installClassroom } from './classroom.js';
 import { ThinLines, CAP_BEGIN, CAP_END, wideLine } from './pixels.js';
-import { buildWindow, css, px, pixelRect, TWIPS_PER_PIXEL } from './widgets.js';
+import { buildWindow, css, px, pixelRect, TWIPS_PER_PIXEL, sizeCanvas, scaledCoordinate, scaledWidth } from './widgets.js';
 
 const FACEPLATE = ['VScroll1(0)', 'VScroll1(1)', 'VScroll1(2)'];
 const TUNING = ['HScroll1', 'HScroll2', 'HScroll3'];
@@ -22,8 +22,9 @@ function base64Bytes(text) {
 
 // ---- Pictures ----
 
-// Renders a background drawing stretched over a picture's inner area: panels
-// filled, lines one pixel wide, texts in the chart face.
+// Renders a background drawing stretched over a picture's inner area of w x h
+// device pixels: panels filled, lines one (device) pixel wide at any scale,
+// texts in the chart face scaled with the area's height.
 function renderBackground(g, drawing, w, h, background) {
   g.fillStyle = css(background);
   g.fillRect(0, 0, w, h);
@@ -44,7 +45,7 @@ function renderBackground(g, drawing, w, h, background) {
     } else {
       g.save();
       g.fillStyle = colour;
-      g.font = `${item.bold ? 'bold ' : ''}${Math.max(1, Math.round(item.emHeight * sy))}px "Liberation Sans", Arial, sans-serif`;
+      g.font = `${item.bold ? 'bold ' : ''}${Math.max(1, Math.round(item.emHeight * sy))}px "Tarnwick Sans", Arial, sans-serif`;
       g.textBaseline = 'middle';
       g.textAlign = item.align;
       let x = item.x1 * sx, y = item.y1 * sy;
@@ -66,20 +67,33 @@ function renderBackground(g, drawing, w, h, background) {
 
 // A picture's pixels are kept here and put on its canvas once per replay:
 // every line is set pixel by pixel, as the desktop draws them unsmoothed.
+// The model's commands are in window pixels of the picture; they are drawn
+// at k device pixels to a window pixel, pens k times as wide.
 const opaque = (c) => (0xff000000 | (c & 0xffffff)) >>> 0;  // 0x00BBGGRR to RGBA in memory
 
 class Picture {
   constructor(entry, drawings) {
     this.canvas = entry.canvas;
+    this.width = entry.width;    // the inner area in window pixels
+    this.height = entry.height;
     this.g = this.canvas.getContext('2d', { alpha: false });
     this.background = entry.background;
     this.drawings = drawings;
+    this.last = null;  // the last drawing's commands, to draw it again at another size
+    this.setResolution(1);
+  }
+
+  // Device pixels to a window pixel: a new buffer, and the last drawing again.
+  setResolution(k) {
+    this.k = k;
+    sizeCanvas(this.canvas, this.width, this.height, k);
     this.cache = new Map();
     const w = this.canvas.width, h = this.canvas.height;
-    this.image = this.g.createImageData(Math.max(1, w), Math.max(1, h));
+    this.image = this.g.createImageData(w, h);
     this.pixels = new Uint32Array(this.image.data.buffer);
     this.pixels.fill(opaque(this.background));
-    this.g.putImageData(this.image, 0, 0);
+    if (this.last) this.replay(this.last, false);
+    else this.g.putImageData(this.image, 0, 0);
   }
 
   // The pixels of a background drawing rendered over the whole area, once.
@@ -100,9 +114,13 @@ class Picture {
   }
 
   // Replays one tick's commands; runs of one pen are one batch of lines.
-  replay(commands) {
+  // Each drawing starts afresh (a clear or a background), so the last one's
+  // commands are all it takes to draw the picture again.
+  replay(commands, keep = true) {
     if (commands.length === 0) return;
-    const w = this.canvas.width, h = this.canvas.height, pixels = this.pixels;
+    if (keep) this.last = commands.slice();
+    const w = this.canvas.width, h = this.canvas.height, pixels = this.pixels, k = this.k;
+    const d = (v) => scaledCoordinate(v, k);
     let colour = 0;
     const set = (x, y) => { pixels[y * w + x] = colour; };
     for (let i = 0; i < commands.length;) {
@@ -113,14 +131,14 @@ class Picture {
         pixels.set(this.backgroundPixels(commands[i++]));
       } else if (op === PICTURE_LINES) {
         colour = opaque(commands[i++]);
-        const width = commands[i++], n = commands[i++];
+        const width = scaledWidth(Math.max(1, commands[i++]), k), n = commands[i++];
         if (width <= 1) {
           const thin = new ThinLines(w, h, set);
-          for (let k = 0; k < n; ++k, i += 4) thin.line(commands[i], commands[i + 1], commands[i + 2], commands[i + 3]);
+          for (let j = 0; j < n; ++j, i += 4) thin.line(d(commands[i]), d(commands[i + 1]), d(commands[i + 2]), d(commands[i + 3]));
         } else {
           // Wider lines with flat ends.
-          for (let k = 0; k < n; ++k, i += 4) {
-            wideLine(commands[i], commands[i + 1], commands[i + 2], commands[i + 3], width, w, h, set);
+          for (let j = 0; j < n; ++j, i += 4) {
+            wideLine(d(commands[i]), d(commands[i + 1]), d(commands[i + 2]), d(commands[i + 3]), width, w, h, set);
           }
         }
       } else {
@@ -152,7 +170,6 @@ class Page {
     document.addEventListener('visibilitychange', () => {
       if (!document.hidden && this.undrawn) this.draw();
     });
-    window.addEventListener('resize', () => this.fit());
   }
 
   sliderActions(name) {
@@ -183,7 +200,7 @@ class Page {
     const nodes = this.built.nodes;
     nodes.get('Command1').addEventListener('click', () => { this.model.clickAuto(); this.refresh(); });
     nodes.get('Command2').addEventListener('click', () => { this.model.clickManual(); this.refresh(); });
-    nodes.get('Command3').addEventListener('click', () => this.openDescription());
+    nodes.get('Command3').addEventListener('click', () => this.openDescription(nodes.get('Command3')));
     // A click on the bare grey of the window opens the description too.
     this.form1.addEventListener('click', (event) => {
       if (event.target === this.built.containers.get('').canvas && !this.labelAt(event)) this.openDescription();
@@ -193,12 +210,67 @@ class Page {
     banner.src = 'banner.svg';
     banner.alt = '';
     banner.className = 'banner';
-    this.built.pictures.get('Picture2').node.appendChild(banner);
+    const bannerPicture = this.built.pictures.get('Picture2').node;
+    bannerPicture.appendChild(banner);
+    bannerPicture.setAttribute('aria-label', 'TARNWICK');
+    // The pictures that lie unseen under the charts are no pictures to a screen reader.
+    for (const entry of this.built.pictures.values()) {
+      if (!entry.node.hasAttribute('aria-label')) entry.node.setAttribute('aria-hidden', 'true');
+    }
     this.pictures = this.windows.pictures.map((p) => new Picture(this.built.pictures.get(p.name), this.windows.backgrounds));
     this.drawPictures();
     this.refresh();
+    if (!this.following) {
+      this.following = true;
+      window.addEventListener('resize', () => this.fit());
+      // Escape closes the description window wherever the focus is, unless
+      // a control took it for itself (a held slider thumb goes back).
+      document.addEventListener('keydown', (event) => {
+        if (event.key === 'Escape' && !event.defaultPrevented) this.closeDescription();
+      });
+      this.watchRatio();
+      this.makeZoomBar();
+      // Printed at 0.95 of the window's size (the print style): the surfaces
+      // drawn for a printer's finer pixels, then again for the screen.
+      window.addEventListener('beforeprint', () => this.setResolution(0.95 * 3));
+      window.addEventListener('afterprint', () => this.fit());
+    }
     this.fit();
     for (const hook of this.afterBuild) hook();
+  }
+
+  // A change of the screen's pixel ratio (browser zoom, another screen)
+  // raises no resize event of its own in every browser: a media query for
+  // the present ratio tells when it stops holding.
+  watchRatio() {
+    const query = matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`);
+    const changed = () => {
+      query.removeEventListener('change', changed);
+      this.fit();
+      this.watchRatio();
+    };
+    query.addEventListener('change', changed);
+  }
+
+  // Above the window while it is zoomed: how much, and the way back to fit.
+  makeZoomBar() {
+    const bar = document.createElement('div');
+    bar.id = 'zoombar';
+    bar.hidden = true;
+    const text = document.createElement('span');
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.textContent = 'Fit to the screen';
+    button.addEventListener('click', () => this.fitToScreen());
+    bar.append(text, button);
+    document.body.insertBefore(bar, this.stage);
+    this.zoomBar = { bar, text };
+  }
+
+  fitToScreen() {
+    this.zoom = 1;
+    this.fixedScale = false;
+    this.fit();
   }
 
   // The state of opening, as a fresh page: tank empty, MANUAL, valve shut,
@@ -228,23 +300,80 @@ class Page {
     });
   }
 
-  // Scaled to fit the browser window, proportions kept (never above 1:1
-  // unless the window is larger).
+  // Scaled to fit the browser window, proportions kept, times the browser's
+  // zoom since the fit: zoomed in, the window grows on screen and the page
+  // scrolls; "Fit to the screen" fits it again.
   fit() {
-    if (this.fixedScale) return;
+    this.followRatio();
+    if (this.fixedScale) {
+      this.setScale(this.scale);
+      return;
+    }
     const w = this.form1.offsetWidth, h = this.form1.offsetHeight;
-    const scale = Math.min((window.innerWidth - this.reserve.width) / w, (window.innerHeight - this.reserve.height) / h);
+    const scale = Math.min(((window.innerWidth - this.reserve.width) * this.zoom) / w, ((window.innerHeight - this.reserve.height) * this.zoom) / h);
     this.setScale(scale > 0 ? scale : 1);
   }
 
-  // The main window and the description window are scaled alike.
+  // Tells browser zoom from a move to another screen when the pixel ratio
+  // changes: zoom keeps the browser window's size in device pixels (its CSS
+  // pixels grow), another screen keeps its size in CSS pixels.
+  followRatio() {
+    const ratio = window.devicePixelRatio, w = window.innerWidth, h = window.innerHeight;
+    const last = this.view;
+    this.view = { ratio, w, h };
+    this.zoom ??= 1;
+    if (!last || last.ratio === ratio) return;
+    const close = (a, b) => Math.abs(a - b) <= 2 * Math.max(ratio, last.ratio);
+    if (close(w * ratio, last.w * last.ratio) && close(h * ratio, last.h * last.ratio)) this.zoom *= ratio / last.ratio;
+  }
+
+  // The main window and the description window are scaled alike; every
+  // surface is drawn at the device pixels it covers.
   setScale(scale) {
     this.scale = scale;
+    const ratio = window.devicePixelRatio || 1;
     this.form1.style.transform = `scale(${scale})`;
+    // Whole CSS pixels before the scale (browsers round outline widths).
+    this.form1.style.setProperty('--ring', `${Math.ceil(2 / scale)}px`);
     const panel = document.getElementById('form2');
-    if (panel) panel.style.transform = `scale(${scale})`;
-    this.stage.style.width = `${this.form1.offsetWidth * scale}px`;
-    this.stage.style.height = `${this.form1.offsetHeight * scale}px`;
+    if (panel) {
+      panel.style.transform = `scale(${scale})`;
+      this.keepInView(panel);
+    }
+    // The stage on whole device pixels, centred across, so that the
+    // surfaces' pixels fall on the screen's.
+    const w = Math.floor(this.form1.offsetWidth * scale * ratio) / ratio;
+    const h = Math.floor(this.form1.offsetHeight * scale * ratio) / ratio;
+    this.stage.style.width = `${w}px`;
+    this.stage.style.height = `${h}px`;
+    const room = document.documentElement.clientWidth - w;
+    this.stage.style.marginLeft = `${Math.max(0, Math.floor((room / 2) * ratio) / ratio)}px`;
+    this.setResolution(scale * ratio);
+    if (this.zoomBar) {
+      const zoomed = !this.fixedScale && Math.abs(this.zoom - 1) > 0.005;
+      this.zoomBar.bar.hidden = !zoomed;
+      this.zoomBar.text.textContent = `Zoomed to ${Math.round(this.zoom * 100)} % of the fit: `;
+    }
+  }
+
+  // k device pixels to a window pixel, on every surface of both windows.
+  setResolution(k) {
+    const all = [this.built, this.panelBuilt].filter(Boolean);
+    for (const built of all) {
+      for (const c of built.containers.values()) if (c.k !== k) c.setResolution(k);
+      for (const bar of built.scrollBars.values()) if (bar.k !== k) bar.setResolution(k);
+    }
+    for (const picture of this.pictures ?? []) if (picture.k !== k) picture.setResolution(k);
+    // The pictures nothing draws on (the banner's, those under the charts)
+    // are blank at any size; they keep the size they cover all the same.
+    const drawn = new Set((this.pictures ?? []).map((picture) => picture.canvas));
+    for (const entry of this.built.pictures.values()) {
+      if (!drawn.has(entry.canvas) && entry.k !== k) {
+        entry.k = k;
+        sizeCanvas(entry.canvas, entry.width, entry.height, k);
+      }
+    }
+    for (const built of all) for (const c of built.containers.values()) if (c.dirty) c.paint();
   }
 
   drawPictures() {
@@ -324,31 +453,51 @@ class Page {
   }
 
   // ---- The description window ----
-  openDescription() {
+  // `opener`: the control that asked for it, which takes the focus back
+  // when it closes (the DETAIL DESCRIPTION button where none had the focus).
+  openDescription(opener = document.activeElement) {
     let panel = document.getElementById('form2');
     if (panel) {
+      // Shown again: in view and in front, its text and edits kept.
       panel.hidden = false;
+      this.keepInView(panel);
       this.raiseDescription(panel);
       return;
     }
+    const button = this.built.nodes.get('Command3');
+    this.opener = opener && opener !== document.body && this.form1.contains(opener) ? opener : button;
     const layout = this.windows.form2;
     panel = document.createElement('section');
     panel.id = 'form2';
     panel.className = 'panel';
     panel.setAttribute('role', 'dialog');
-    panel.setAttribute('aria-label', layout.title);
-    const title = document.createElement('header');
+    panel.setAttribute('aria-labelledby', 'form2-title');
+    // The title bar: the window's heading; it takes the focus, and the
+    // arrow keys move the window by it (10 px a press, 1 px with Shift).
+    const title = document.createElement('h2');
+    title.id = 'form2-title';
     title.className = 'titlebar';
     title.textContent = layout.title;
+    title.tabIndex = 0;
+    title.title = 'Drag, or use the arrow keys, to move this window';
     const client = document.createElement('div');
     panel.append(title, client);
     document.body.appendChild(panel);
     const built = buildWindow(layout, client, { sliderActions: () => ({}), format: String });
+    this.panelBuilt = built;
     const text = built.nodes.get('Text1');
     text.value = this.windows.description.join('\r\n');
-    built.nodes.get('Command1').addEventListener('click', () => panel.remove());  // closing unloads it
-    panel.addEventListener('keydown', (event) => {
-      if (event.key === 'Escape') panel.remove();
+    text.maxLength = text.value.length + 1024;  // as the desktop's: its text and 1,024 characters more
+    built.nodes.get('Command1').addEventListener('click', () => this.closeDescription());  // closing unloads it
+    title.addEventListener('keydown', (event) => {
+      const step = event.shiftKey ? 1 : 10;
+      const moves = { ArrowLeft: [-step, 0], ArrowRight: [step, 0], ArrowUp: [0, -step], ArrowDown: [0, step] };
+      const move = moves[event.key];
+      if (!move) return;
+      event.preventDefault();
+      panel.style.left = `${panel.offsetLeft + move[0]}px`;
+      panel.style.top = `${panel.offsetTop + move[1]}px`;
+      this.keepInView(panel);
     });
     this.makeMovable(panel, title);
     // Scaled about its top left corner, as the main window is, and opened
@@ -358,14 +507,38 @@ class Page {
     const r = this.form1.getBoundingClientRect();
     panel.style.left = `${Math.max(0, Math.round(r.left + 40 * scale))}px`;
     panel.style.top = `${Math.max(0, Math.round(r.top + 40 * scale))}px`;
+    this.keepInView(panel);
     this.raiseDescription(panel);
+    this.setResolution(scale * (window.devicePixelRatio || 1));
     text.focus();
     text.setSelectionRange(0, 0);
     text.scrollTop = 0;
   }
 
+  // Closing unloads it; the focus goes back to the control that opened it.
+  closeDescription() {
+    const panel = document.getElementById('form2');
+    if (!panel) return;
+    const hadFocus = panel.contains(document.activeElement) || document.activeElement === document.body;
+    panel.remove();
+    this.panelBuilt = null;
+    if (hadFocus && this.opener?.isConnected) this.opener.focus();
+  }
+
+  // Above everything else on the page.
   raiseDescription(panel) {
     panel.style.zIndex = '1000';
+  }
+
+  // Moves the panel back within the browser window: all of it where it
+  // fits, else its title bar's left end, so that it can always be dragged.
+  keepInView(panel) {
+    const r = panel.getBoundingClientRect();
+    const vw = document.documentElement.clientWidth, vh = document.documentElement.clientHeight;
+    const left = Math.max(0, Math.min(panel.offsetLeft, vw - r.width));
+    const top = Math.max(0, Math.min(panel.offsetTop, vh - r.height));
+    if (left !== panel.offsetLeft) panel.style.left = `${Math.floor(left)}px`;
+    if (top !== panel.offsetTop) panel.style.top = `${Math.floor(top)}px`;
   }
 
   makeMovable(panel, handle) {
@@ -439,7 +612,7 @@ function installTestHook(page) {
     // Starts afresh and plays `events` ({tick, kind, args}) for `ticks` ticks.
     play(events, ticks) {
       page.stop();
-      document.getElementById('form2')?.remove();
+      page.closeDescription();
       page.form1.replaceChildren();
       page.ticks = 0;
       page.lastDisplay = null;
@@ -456,22 +629,57 @@ function installTestHook(page) {
   };
 }
 
+// What the page shows in place of the window when it cannot start: a
+// heading and a sentence, replacing the message that stood while it loaded.
+function showFailure(heading, text) {
+  document.body.classList.remove('loading');
+  document.body.classList.add('failed');
+  const message = document.getElementById('message');
+  if (!message) return;
+  const h = document.createElement('h2');
+  h.textContent = heading;
+  const p = document.createElement('p');
+  p.textContent = text;
+  message.replaceChildren(h, p);
+}
+
+// A host's Content-Security-Policy without 'wasm-unsafe-eval' refuses to
+// compile the model: the browser reports a violation of its script rule
+// (blocked "wasm-eval") and the compile fails.
+let wasmRefused = false;
+document.addEventListener('securitypolicyviolation', (event) => {
+  if (event.blockedURI === 'wasm-eval' || /wasm/.test(event.blockedURI ?? '')) wasmRefused = true;
+});
+const refusedByPolicy = (error) => wasmRefused ||
+  (error instanceof WebAssembly.CompileError && /Content.Security.Policy|CSP|unsafe-eval/i.test(error.message));
+
 async function main() {
+  if (typeof WebAssembly !== 'object') throw new Error('this browser has no WebAssembly, which runs the model');
+  if (typeof TARNWICK_WASM_BASE64 !== 'string') {
+    throw new Error('the model file tarnwick-wasm.js, which belongs beside index.html, did not load');
+  }
   // Captions are measured for wrapping on the canvas: the faces must be there first.
-  await Promise.all(['8pt "Liberation Sans Narrow"', '10px "Liberation Sans"', 'bold 10px "Liberation Sans"']
+  await Promise.all(['8pt "Tarnwick Sans Narrow"', '10px "Tarnwick Sans"', 'bold 10px "Tarnwick Sans"']
     .map((font) => document.fonts.load(font).catch(() => null)));
-  const model = await loadModel(base64Bytes(WASM_BASE64));
+  const model = await loadModel(base64Bytes(TARNWICK_WASM_BASE64));
   const page = new Page(model);
   page.build();
   installTestHook(page);
   installClassroom(page);
   page.run();
+  document.body.classList.remove('loading');
   document.body.classList.add('ready');
 }
 
 main().catch((error) => {
-  document.body.classList.add('failed');
-  const message = document.getElementById('message');
-  if (message) message.textContent = `Tarnwick could not start: ${error.message}`;
+  if (refusedByPolicy(error)) {
+    showFailure('This web host does not allow WebAssembly',
+      'Tarnwick\'s model runs as WebAssembly, and this site\'s Content-Security-Policy forbids compiling it. ' +
+      'The host must allow it by adding \'wasm-unsafe-eval\' to the policy\'s script-src, for example ' +
+      '"Content-Security-Policy: default-src \'self\'; script-src \'self\' \'wasm-unsafe-eval\'" ' +
+      '(Safari before 16 needs \'unsafe-eval\' instead). Opened from a folder on this computer, the page runs as it is.');
+  } else {
+    showFailure('Tarnwick could not start', `${error.message}.`);
+  }
   throw error;
 });

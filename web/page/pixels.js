@@ -154,34 +154,44 @@ export class ThinLines {
 const NUDGE = 0.5;
 const fuzzyEqual = (a, b) => Math.abs(a - b) * 1e12 <= Math.min(Math.abs(a), Math.abs(b));
 
+const CORNER_X = new Float64Array(4), CORNER_Y = new Float64Array(4);
+
+// The pixels of an upright rectangle, its edges truncated.
+function span(left, right, top, bottom, areaWidth, areaHeight, pixel) {
+  const c0 = Math.max(0, Math.trunc(left)), c1 = Math.min(areaWidth, Math.trunc(right));
+  const r0 = Math.max(0, Math.trunc(top)), r1 = Math.min(areaHeight, Math.trunc(bottom));
+  for (let y = r0; y < r1; ++y) for (let x = c0; x < c1; ++x) pixel(x, y);
+}
+
 export function wideLine(x1, y1, x2, y2, width, areaWidth, areaHeight, pixel) {
   if ((x1 === x2 && y1 === y2) || !(width > 0)) return;
   const ax = x1 + NUDGE, ay = y1 + NUDGE, bx = x2 + NUDGE, by = y2 + NUDGE;
-  const span = (left, right, top, bottom) => {
-    const c0 = Math.max(0, Math.trunc(left)), c1 = Math.min(areaWidth, Math.trunc(right));
-    const r0 = Math.max(0, Math.trunc(top)), r1 = Math.min(areaHeight, Math.trunc(bottom));
-    for (let y = r0; y < r1; ++y) for (let x = c0; x < c1; ++x) pixel(x, y);
-  };
   const half = width / 2;
   if (fuzzyEqual(ay, by)) {
-    span(Math.min(ax, bx), Math.max(ax, bx), ay - half, ay + half);
+    span(Math.min(ax, bx), Math.max(ax, bx), ay - half, ay + half, areaWidth, areaHeight, pixel);
     return;
   }
   if (fuzzyEqual(ax, bx)) {
-    span(ax - half, ax + half, Math.min(ay, by), Math.max(ay, by));
+    span(ax - half, ax + half, Math.min(ay, by), Math.max(ay, by), areaWidth, areaHeight, pixel);
     return;
   }
   // The rectangle's corners, and per row the run of centres inside it.
+  // (The corners are kept in two fixed arrays: a trend drawn at three
+  // device pixels to a window pixel has thousands of such lines a tick.)
   const length = Math.hypot(x2 - x1, y2 - y1);
   const px = (-(y2 - y1) / length) * half, py = ((x2 - x1) / length) * half;
-  const corners = [[x1 + px, y1 + py], [x2 + px, y2 + py], [x2 - px, y2 - py], [x1 - px, y1 - py]];
-  const ys = corners.map((c) => c[1]);
-  const r0 = Math.max(0, Math.ceil(Math.min(...ys) - 0.5)), r1 = Math.min(areaHeight, Math.ceil(Math.max(...ys) - 0.5));
+  const cx = CORNER_X, cy = CORNER_Y;
+  cx[0] = x1 + px; cy[0] = y1 + py;
+  cx[1] = x2 + px; cy[1] = y2 + py;
+  cx[2] = x2 - px; cy[2] = y2 - py;
+  cx[3] = x1 - px; cy[3] = y1 - py;
+  const r0 = Math.max(0, Math.ceil(Math.min(cy[0], cy[1], cy[2], cy[3]) - 0.5));
+  const r1 = Math.min(areaHeight, Math.ceil(Math.max(cy[0], cy[1], cy[2], cy[3]) - 0.5));
   for (let y = r0; y < r1; ++y) {
     const yc = y + 0.5;
     let left = Infinity, right = -Infinity;
     for (let k = 0; k < 4; ++k) {
-      const [sx, sy] = corners[k], [ex, ey] = corners[(k + 1) % 4];
+      const sx = cx[k], sy = cy[k], e = (k + 1) & 3, ex = cx[e], ey = cy[e];
       if ((yc < sy) === (yc < ey)) continue;
       const x = sx + ((yc - sy) * (ex - sx)) / (ey - sy);
       left = Math.min(left, x);

@@ -8,9 +8,9 @@
 export const TWIPS_PER_PIXEL = 15;
 export const px = (twips) => Math.round(twips / TWIPS_PER_PIXEL);
 export const css = (c) => `rgb(${c & 255},${(c >>> 8) & 255},${(c >>> 16) & 255})`;
-import { ThinLines, thinEllipse, roundLine, wideCircle, scrollArrow } from './pixels.js';
+import { ThinLines, thinEllipse, roundLine, wideCircle, wideLine, scrollArrow } from './pixels.js';
 
-const INTERFACE_FONT = '8pt "Liberation Sans Narrow", "Arial Narrow", sans-serif';
+const INTERFACE_FONT = '8pt "Tarnwick Sans Narrow", "Arial Narrow", sans-serif';
 const BORDER_FACE = 0xc0c0c0;
 
 // A rectangle in whole pixels whose edges are the rounded twip edges, so
@@ -19,6 +19,34 @@ export function pixelRect(left, top, width, height) {
   const x = px(left), y = px(top);
   return { x, y, w: px(left + width) - x, h: px(top + height) - y };
 }
+
+// ---- Drawing at device pixels ----
+// Every surface is drawn at its size on screen: k device pixels to a window
+// pixel (the page's scale times the screen's pixel ratio). Window pixel
+// edges map to the device pixel edges they round to, so that what meets at
+// scale 1 meets at every scale; at k = 1 the drawing is the window's own.
+
+// A canvas's backing store at k device pixels to each of its w x h window
+// pixels, shown at that size (its CSS size the backing store's over k, so
+// that one backing pixel is one device pixel).
+export function sizeCanvas(canvas, w, h, k) {
+  canvas.width = Math.max(1, Math.round(w * k));
+  canvas.height = Math.max(1, Math.round(h * k));
+  canvas.style.width = `${canvas.width / k}px`;
+  canvas.style.height = `${canvas.height / k}px`;
+}
+
+// The device pixels of window pixels [x, x + w) x [y, y + h), filled.
+export function fillBlock(g, k, x, y, w, h) {
+  const x0 = Math.round(x * k), y0 = Math.round(y * k);
+  g.fillRect(x0, y0, Math.round((x + w) * k) - x0, Math.round((y + h) * k) - y0);
+}
+
+// A line's width in device pixels: its window width scaled, whole, at least one.
+export const scaledWidth = (width, k) => Math.max(1, Math.round(width * k));
+// A painter's coordinate (a pixel's index names the pixel whose centre is
+// half a pixel further on) scaled to device pixels.
+export const scaledCoordinate = (v, k) => (k === 1 ? v : (v + 0.5) * k - 0.5);
 
 function place(node, r) {
   Object.assign(node.style, { left: `${r.x}px`, top: `${r.y}px`, width: `${r.w}px`, height: `${r.h}px` });
@@ -29,7 +57,9 @@ function wrap(context, text, width) {
   const lines = [];
   for (const paragraph of text.split(/\r?\n/)) {
     let line = '';
-    for (const word of paragraph.split(/(?<= )/)) {
+    // Words with the space that follows each; every further space of a run
+    // is a word of its own.
+    for (const word of paragraph.match(/[^ ]* |[^ ]+$/g) ?? ['']) {
       const candidate = line + word;
       if (line !== '' && context.measureText(candidate.trimEnd()).width > width) {
         lines.push(line);
@@ -53,9 +83,14 @@ class Container {
     this.drawn = [];
     this.canvas = document.createElement('canvas');
     this.canvas.className = 'surface';
-    this.canvas.width = rect.w;
-    this.canvas.height = rect.h;
+    this.setResolution(1);
     node.appendChild(this.canvas);
+  }
+
+  // Device pixels to a window pixel; the next paint draws at that size.
+  setResolution(k) {
+    this.k = k;
+    sizeCanvas(this.canvas, this.rect.w, this.rect.h, k);
     this.dirty = true;
   }
 
@@ -70,47 +105,61 @@ class Container {
   paint() {
     this.dirty = false;
     const g = this.canvas.getContext('2d');
+    const k = this.k, w = this.rect.w, h = this.rect.h;
     g.fillStyle = css(this.background);
-    g.fillRect(0, 0, this.rect.w, this.rect.h);
-    for (const e of this.drawn) if (e.visible) paintDrawn(g, e);
+    g.fillRect(0, 0, this.canvas.width, this.canvas.height);
+    for (const e of this.drawn) if (e.visible) paintDrawn(g, e, k);
     if (this.etched) {
       // The thin etched rectangle of a bordered frame, in the shades of its
-      // own background: half as bright, and half as bright again (at most white).
-      const shade = (k) => [0, 8, 16].reduce((c, shift) => c | (Math.min(255, Math.trunc(((this.background >>> shift) & 255) * k)) << shift), 0);
-      g.lineWidth = 1;
-      g.strokeStyle = css(shade(0.5));
-      g.strokeRect(0.5, 0.5, this.rect.w - 2, this.rect.h - 2);
-      g.strokeStyle = css(shade(1.5));
-      g.strokeRect(1.5, 1.5, this.rect.w - 2, this.rect.h - 2);
+      // own background: half as bright, and half as bright again (at most
+      // white); each a one-pixel outline, the light one a pixel right and down.
+      const shade = (f) => [0, 8, 16].reduce((c, shift) => c | (Math.min(255, Math.trunc(((this.background >>> shift) & 255) * f)) << shift), 0);
+      const outline = (x, y) => {
+        fillBlock(g, k, x, y, w - 1, 1);
+        fillBlock(g, k, x, y + h - 2, w - 1, 1);
+        fillBlock(g, k, x, y, 1, h - 1);
+        fillBlock(g, k, x + w - 2, y, 1, h - 1);
+      };
+      g.fillStyle = css(shade(0.5));
+      outline(0, 0);
+      g.fillStyle = css(shade(1.5));
+      outline(1, 1);
     }
   }
 }
 
-// Paints one drawn element (its twips give the pixels as on the desktop).
-function paintDrawn(g, e) {
+// Paints one drawn element (its twips give the pixels as on the desktop) at
+// k device pixels to a window pixel.
+function paintDrawn(g, e, k) {
+  const block = (x, y, w, h) => fillBlock(g, k, x, y, w, h);
+  // Pixel by pixel, as the window draws its unsmoothed lines.
+  const pixels = () => (x, y) => g.rect(x, y, 1, 1);
   switch (e.kind) {
     case 'Label': {
       const r = pixelRect(e.left, e.top, e.width, e.height);
       if (r.w <= 0 || r.h <= 0) return;
       g.fillStyle = css(e.background);
-      g.fillRect(r.x, r.y, r.w, r.h);
+      block(r.x, r.y, r.w, r.h);
       let text = r;
       if (e.border) {
         // Single sunken border in the shades of the classic button face
         // (192 grey): half as bright above and left, white below and right.
         g.fillStyle = '#606060';
-        g.fillRect(r.x, r.y, r.w, 1);
-        g.fillRect(r.x, r.y, 1, r.h);
+        block(r.x, r.y, r.w, 1);
+        block(r.x, r.y, 1, r.h);
         g.fillStyle = '#ffffff';
-        g.fillRect(r.x, r.y + r.h - 1, r.w, 1);
-        g.fillRect(r.x + r.w - 1, r.y, 1, r.h);
+        block(r.x, r.y + r.h - 1, r.w, 1);
+        block(r.x + r.w - 1, r.y, 1, r.h);
         text = { x: r.x + 1, y: r.y + 1, w: r.w - 2, h: r.h - 2 };
       }
       if (e.text) {
+        // The text at its scaled size, clipped to the device pixels of its box.
         g.save();
         g.beginPath();
-        g.rect(text.x, text.y, text.w, text.h);
+        const x0 = Math.round(text.x * k), y0 = Math.round(text.y * k);
+        g.rect(x0, y0, Math.round((text.x + text.w) * k) - x0, Math.round((text.y + text.h) * k) - y0);
         g.clip();
+        g.setTransform(k, 0, 0, k, 0, 0);
         g.font = INTERFACE_FONT;
         g.fillStyle = '#000000';
         g.textBaseline = 'top';
@@ -123,12 +172,24 @@ function paintDrawn(g, e) {
       return;
     }
     case 'Line': {
-      if (e.lineWidth === 1) {
+      // (For a line element, left, top, width and height hold its two ends.)
+      const [x1, y1, x2, y2] = [e.left, e.top, e.width, e.height].map((v) => v / TWIPS_PER_PIXEL);
+      const W = g.canvas.width, H = g.canvas.height;
+      if (e.lineWidth === 1 && scaledWidth(1, k) === 1) {
         // Pixel by pixel, as the window draws its thin lines.
+        const d = (v) => scaledCoordinate(v, k);
         g.fillStyle = css(e.colour);
         g.beginPath();
-        new ThinLines(g.canvas.width, g.canvas.height, (x, y) => g.rect(x, y, 1, 1))
-          .line(e.left / TWIPS_PER_PIXEL, e.top / TWIPS_PER_PIXEL, e.width / TWIPS_PER_PIXEL, e.height / TWIPS_PER_PIXEL);
+        new ThinLines(W, H, pixels()).line(d(x1), d(y1), d(x2), d(y2));
+        g.fill();
+        return;
+      }
+      if (e.lineWidth === 1) {
+        // A thin line scaled: as wide as a window pixel, flat ends.
+        const d = (v) => scaledCoordinate(v, k);
+        g.fillStyle = css(e.colour);
+        g.beginPath();
+        wideLine(d(x1), d(y1), d(x2), d(y2), scaledWidth(1, k), W, H, pixels());
         g.fill();
         return;
       }
@@ -136,11 +197,11 @@ function paintDrawn(g, e) {
         // Wider lines with round ends, unsmoothed too.
         g.fillStyle = css(e.colour);
         g.beginPath();
-        roundLine(e.left / TWIPS_PER_PIXEL, e.top / TWIPS_PER_PIXEL, e.width / TWIPS_PER_PIXEL, e.height / TWIPS_PER_PIXEL,
-          e.lineWidth, g.canvas.width, g.canvas.height, (x, y) => g.rect(x, y, 1, 1));
+        roundLine(x1 * k, y1 * k, x2 * k, y2 * k, scaledWidth(e.lineWidth, k), W, H, pixels());
         g.fill();
         return;
       }
+      g.setTransform(k, 0, 0, k, 0, 0);
       g.strokeStyle = css(e.colour);
       g.lineWidth = e.lineWidth;
       g.lineCap = e.lineWidth > 1 ? 'round' : 'butt';
@@ -151,6 +212,7 @@ function paintDrawn(g, e) {
       g.moveTo(e.left / TWIPS_PER_PIXEL + o, e.top / TWIPS_PER_PIXEL + o);
       g.lineTo(e.width / TWIPS_PER_PIXEL + o, e.height / TWIPS_PER_PIXEL + o);
       g.stroke();
+      g.setTransform(1, 0, 0, 1, 0, 0);
       return;
     }
     case 'Shape': {
@@ -159,11 +221,22 @@ function paintDrawn(g, e) {
         const side = Math.min(r.w, r.h);
         r = { x: r.x + Math.trunc((r.w - side) / 2), y: r.y + Math.trunc((r.h - side) / 2), w: side, h: side };
       }
-      if (e.circle && e.lineWidth === 1) {
-        // Pixel by pixel, as the window draws a thin circle.
+      const W = g.canvas.width, H = g.canvas.height;
+      if (e.circle && e.lineWidth === 1 && scaledWidth(1, k) === 1) {
+        // Pixel by pixel, as the window draws a thin circle, in the device
+        // pixels of its square.
+        const x0 = Math.round(r.x * k), y0 = Math.round(r.y * k);
         g.fillStyle = css(e.colour);
         g.beginPath();
-        thinEllipse(r.x, r.y, r.w - 1, r.h - 1, (x, y) => g.rect(x, y, 1, 1));
+        thinEllipse(x0, y0, Math.round((r.x + r.w) * k) - x0 - 1, Math.round((r.y + r.h) * k) - y0 - 1, pixels());
+        g.fill();
+        return;
+      }
+      if (e.circle && e.lineWidth === 1) {
+        // A thin circle scaled: its pixel ring, centres half a pixel in.
+        g.fillStyle = css(e.colour);
+        g.beginPath();
+        wideCircle((r.x + r.w / 2) * k, (r.y + r.h / 2) * k, ((r.w - 1) / 2) * k, scaledWidth(1, k), W, H, pixels());
         g.fill();
         return;
       }
@@ -172,13 +245,28 @@ function paintDrawn(g, e) {
         const radius = (r.w - 1) / 2;
         g.fillStyle = css(e.colour);
         g.beginPath();
-        wideCircle(r.x + radius, r.y + radius, radius, e.lineWidth, g.canvas.width, g.canvas.height, (x, y) => g.rect(x, y, 1, 1));
+        wideCircle((r.x + radius) * k, (r.y + radius) * k, radius * k, scaledWidth(e.lineWidth, k), W, H, pixels());
         g.fill();
         return;
       }
       // The outline is centred on the boundary, or lies wholly inside it.
       let inset = 0;
       if (e.insideOutline) inset = (e.lineWidth - 1) / 2;
+      if (k !== 1 && !e.circle && Number.isInteger(e.lineWidth)) {
+        // Scaled: the outline's band, its edges on the device pixels they round to.
+        const half = e.lineWidth / 2;
+        const x0 = r.x + 0.5 + inset - half, y0 = r.y + 0.5 + inset - half;
+        const x1 = r.x + r.w - 0.5 - inset + half, y1 = r.y + r.h - 0.5 - inset + half;
+        const X0 = Math.round(x0 * k), Y0 = Math.round(y0 * k), X1 = Math.round(x1 * k), Y1 = Math.round(y1 * k);
+        const t = scaledWidth(e.lineWidth, k);
+        g.fillStyle = css(e.colour);
+        g.fillRect(X0, Y0, X1 - X0, t);
+        g.fillRect(X0, Y1 - t, X1 - X0, t);
+        g.fillRect(X0, Y0, t, Y1 - Y0);
+        g.fillRect(X1 - t, Y0, t, Y1 - Y0);
+        return;
+      }
+      g.setTransform(k, 0, 0, k, 0, 0);
       const x = r.x + 0.5 + inset, y = r.y + 0.5 + inset;
       const w = r.w - 1 - 2 * inset, h = r.h - 1 - 2 * inset;
       g.strokeStyle = css(e.colour);
@@ -188,6 +276,7 @@ function paintDrawn(g, e) {
       if (e.circle) g.ellipse(x + w / 2, y + h / 2, w / 2, h / 2, 0, 0, 2 * Math.PI);
       else g.rect(x, y, w, h);
       g.stroke();
+      g.setTransform(1, 0, 0, 1, 0, 0);
       return;
     }
   }
@@ -270,28 +359,39 @@ export class ScrollBar {
       set(this.moreArrow, L - a, a);
     }
     this.setThumbStyle = (start) => set(this.thumb, start, this.thumbLength);
-    const thickness = this.vertical ? this.rect.w : this.rect.h;
-    const [w, h] = this.vertical ? [thickness, a] : [a, thickness];
     for (const node of [this.lessArrow, this.moreArrow]) {
       // The arrow is drawn pixel by pixel on a canvas the button's size, as
       // the desktop draws it (a smoothed CSS triangle would not match).
       const canvas = document.createElement('canvas');
       canvas.className = 'glyph';
-      canvas.width = w;
-      canvas.height = h;
       node.replaceChildren(canvas);
-      this.drawArrow(node, false);
+    }
+    this.setResolution(this.k ?? 1);
+  }
+
+  // Device pixels to a window pixel: the arrows drawn again at that size,
+  // each of their pixels on the device pixels it scales to (so that no
+  // browser shrinks one to a dot when it resamples).
+  setResolution(k) {
+    this.k = k;
+    const thickness = this.vertical ? this.rect.w : this.rect.h;
+    const [w, h] = this.vertical ? [thickness, this.arrow] : [this.arrow, thickness];
+    for (const node of [this.lessArrow, this.moreArrow]) {
+      sizeCanvas(node.firstChild, w, h, k);
+      this.drawArrow(node, node.classList.contains('pressed'));
     }
   }
 
   // The arrow of button `node`, up or at rest.
   drawArrow(node, pressed) {
-    const canvas = node.firstChild;
+    const canvas = node.firstChild, k = this.k ?? 1;
     const g = canvas.getContext('2d');
     g.clearRect(0, 0, canvas.width, canvas.height);
     g.fillStyle = '#000';
     const direction = ['up', 'down', 'left', 'right'].find((d) => node.classList.contains(d));
-    for (const [x, y, w, h] of scrollArrow(canvas.width, canvas.height, direction, pressed)) g.fillRect(x, y, w, h);
+    const thickness = this.vertical ? this.rect.w : this.rect.h;
+    const [w, h] = this.vertical ? [thickness, this.arrow] : [this.arrow, thickness];
+    for (const [x, y, rw, rh] of scrollArrow(w, h, direction, pressed)) fillBlock(g, k, x, y, rw, rh);
   }
 
   // A button held down or let go: its look and its arrow's place.
@@ -532,7 +632,7 @@ export function buildWindow(layout, root, hooks) {
         canvas.height = r.h - 2 * inset;
         node.appendChild(canvas);
         node.setAttribute('role', 'img');
-        built.pictures.set(e.name, { node, canvas, background: e.background });
+        built.pictures.set(e.name, { node, canvas, background: e.background, width: canvas.width, height: canvas.height });
         break;
       }
       case 'Button': {
@@ -554,6 +654,9 @@ export function buildWindow(layout, root, hooks) {
           node = document.createElement('textarea');
           node.value = e.text ?? '';
           node.spellcheck = false;
+          // As the desktop's: its text and 1,024 characters more (a line
+          // break one character, as the text box holds it).
+          node.maxLength = node.value.length + 1024;
         } else {
           node = document.createElement('div');
           node.textContent = e.text ?? '';
