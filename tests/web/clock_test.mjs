@@ -99,6 +99,8 @@ test('frozen by the browser: no burst after it, and on return the page says how 
   assert.ok(after.length >= 1, 'the ticks go on after waking');
   assert.ok(times.length <= Math.floor((end - start - 3000) / 250) + 2, `${times.length} ticks: a burst after waking`);
   await page.until('!document.hidden');
+  // Said on return, or at the first tick after it (the one that finds the gap).
+  await page.until('document.querySelector("#classroom .notice").textContent !== ""', 10000).catch(() => {});
   const notice = await page.eval('document.querySelector("#classroom .notice").textContent');
   const held = Number(notice.match(/the plant stood still for (\d+) s/)?.[1]);
   assert.ok(held >= 2 && held <= 4, notice);

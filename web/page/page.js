@@ -310,7 +310,8 @@ class Page {
       return;
     }
     const w = this.form1.offsetWidth, h = this.form1.offsetHeight;
-    const scale = Math.min(((window.innerWidth - this.reserve.width) * this.zoom) / w, ((window.innerHeight - this.reserve.height) * this.zoom) / h);
+    // The zoom acts on the window alone: the room the strip keeps stays its own.
+    const scale = Math.min((window.innerWidth * this.zoom - this.reserve.width) / w, (window.innerHeight * this.zoom - this.reserve.height) / h);
     this.setScale(scale > 0 ? scale : 1);
   }
 
