@@ -103,6 +103,6 @@ test('frozen by the browser: no burst after it, and on return the page says how 
   await page.until('document.querySelector("#classroom .notice").textContent !== ""', 10000).catch(() => {});
   const notice = await page.eval('document.querySelector("#classroom .notice").textContent');
   const held = Number(notice.match(/the plant stood still for (\d+) s/)?.[1]);
-  assert.ok(held >= 2 && held <= 4, notice);
+  assert.ok(held >= 2 && held <= 4, `${notice} (held ${await page.eval("tarnwickTest.page.classroom.held")}, ${await page.eval("document.hidden")})`);
   assert.deepEqual(page.errors, []);
 });

@@ -92,6 +92,16 @@ export class Classroom {
     document.addEventListener('visibilitychange', () => {
       if (!document.hidden) this.sayHeld();
     });
+    // Where the browser says it froze the page (the Page Lifecycle events),
+    // its own account of the time; the clock's gap covers the rest.
+    document.addEventListener('freeze', () => { this.frozenAt = performance.now(); });
+    document.addEventListener('resume', () => {
+      if (this.frozenAt === undefined) return;
+      const ms = performance.now() - this.frozenAt;
+      this.frozenAt = undefined;
+      page.clock.lastBeat = null;  // the gap is counted here, not again at the next tick
+      this.pageHeld(ms, true);
+    });
     window.addEventListener('resize', () => this.layout());
     window.addEventListener('hashchange', () => this.followLink());
     this.reset();
@@ -217,7 +227,10 @@ export class Classroom {
 
   // The browser held the page (a frozen tab): the gap is said at once when
   // the page is in sight, else on return.
-  pageHeld(ms) {
+  pageHeld(ms, resumed = false) {
+    // A tick that comes before the page hears it was resumed: the resume
+    // event counts that time.
+    if (!resumed && this.frozenAt !== undefined) return;
     this.held += ms;
     if (!document.hidden) this.sayHeld();
   }
