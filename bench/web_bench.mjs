@@ -4,7 +4,9 @@
 // window pixel (scale 1, pixel ratio 1) and on a high-density screen with
 // the window enlarged (ratio 2, scale 1.5: three device pixels per window
 // pixel); the model tick alone in both; the size of the site, and the time
-// from opening the page to its first tick. Figures only; nothing here
+// from opening the page to its first tick; the classroom strip's step test
+// after lesson 3, and the intervals of lesson 3 played at 8x (the site served
+// over HTTP, so that the clock's worker beats). Figures only; nothing here
 // passes or fails on a speed.
 //
 //   node bench/web_bench.mjs [SITE_DIR] [TARNWICK_BENCH]
@@ -15,6 +17,8 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { Browser } from '../tests/web/cdp.mjs';
+import { parseScenario } from '../tests/web/scenario.mjs';
+import { serve } from '../tests/web/serve.mjs';
 
 const root = path.join(path.dirname(fileURLToPath(import.meta.url)), '..');
 const siteDir = process.argv[2] ?? path.join(root, 'build-web/site');
@@ -74,15 +78,45 @@ async function page() {
       const time = (n, step) => { const t0 = performance.now(); for (let i = 0; i < n; ++i) step(); return (performance.now() - t0) * 1000 / n; };
       return time(400, () => { model.tick(); for (let i = 0; i < 3; ++i) model.resetCommands(i); });
     })()`);
-    return { firstTick, atOne, atThree, modelTick };
+    // The step test at 60 % on lesson 3's whole run, as the strip's button
+    // runs it (the median of five).
+    const lesson3 = parseScenario(fs.readFileSync(path.join(root, 'lessons/3-derivative.txt'), 'utf8'));
+    await p.eval(`tarnwickTest.play(${JSON.stringify(lesson3.events)}, ${lesson3.ticks}), true`);
+    const stepTest = await p.eval(`(() => {
+      const lab = tarnwickTest.page.classroom.lab, times = [];
+      for (let i = 0; i < 5; ++i) { const t0 = performance.now(); lab.identify(600, 'tarnwick-run.txt'); times.push(performance.now() - t0); }
+      return times.sort((a, b) => a - b)[2];
+    })()`);
+    return { firstTick, atOne, atThree, modelTick, stepTest };
   } finally {
     await browser.close();
+  }
+}
+
+// Lesson 3 by its link at 8x for 20 s: the intervals between ticks.
+async function lessonAt8x() {
+  const server = await serve(siteDir);
+  const browser = await Browser.launch();
+  try {
+    const p = await browser.open(`${server.url}/index.html#lesson=3&speed=8`);
+    await p.until('window.tarnwickTest !== undefined && tarnwickTest.page.ticks > 0');
+    const source = await p.eval('tarnwickTest.page.clock.source');
+    const start = await p.eval('tarnwickTest.record(true)');
+    await new Promise((r) => setTimeout(r, 20000));
+    const end = await p.eval('tarnwickTest.record(false)');
+    const times = await p.eval('tarnwickTest.tickTimes()');
+    const gaps = times.slice(1).map((t, i) => t - times[i]).sort((a, b) => a - b);
+    return { source, ticks: times.length, mean: (end - start) / times.length, p99: gaps[Math.floor(gaps.length * 0.99)], longest: gaps[gaps.length - 1] };
+  } finally {
+    await browser.close();
+    await server.close();
   }
 }
 
 const site = folderBytes(siteDir);
 const zip = path.join(siteDir, '..', 'tarnwick-web.zip');
 const web = await page();
+const rhythm = await lessonAt8x();
 const native = desktop();
 const row = (name, value) => console.log(`${name.padEnd(46)} ${value}`);
 row('site (bytes, uncompressed)', `${site}${site < 1 << 20 ? '' : '  (over 1 MB)'}`);
@@ -96,3 +130,6 @@ row('page / desktop, ratio 2, scale 1.5', (web.atThree / native.BM_WindowTick).t
 row('page: model tick with trend and charts recorded (us)', web.modelTick.toFixed(1));
 row('desktop: BM_RunTick, the same to a no-op canvas (us)', native.BM_RunTick?.toFixed(1));
 row('desktop: BM_ModelTick, the model alone (us)', native.BM_ModelTick?.toFixed(2));
+row('page: step test after lesson 3, --identify --at 60 (ms)', web.stepTest.toFixed(0));
+row(`lesson 3 at 8x (31.25 ms), ${rhythm.source}: ticks in 20 s`, rhythm.ticks);
+row('  mean / 99th percentile / longest interval (ms)', `${rhythm.mean.toFixed(2)} / ${rhythm.p99.toFixed(1)} / ${rhythm.longest.toFixed(1)}`);

@@ -64,6 +64,15 @@ class Recorder : public TickObserver {
   std::vector<double> change;
 };
 
+// Keeps the outlet valve's opening as a run leaves it.
+class OutletAtEnd : public TickObserver {
+ public:
+  void AfterTick(std::int64_t, const SimulationState& s) override {
+    opening = s.OutletValvePosition;
+  }
+  float opening = 30;
+};
+
 std::string Percent(double value, const char* format = "%.2f") {
   char text[32];
   std::snprintf(text, sizeof text, format, value);
@@ -194,6 +203,22 @@ std::string IdentifyReport(const OperatingPoint& p, const Identification& r) {
           " % to " + Percent(b.setPoint, "%.1f") + " %:\n";
   text += BlockText(b);
   return text;
+}
+
+std::string IdentifyAfterRun(const Scenario& scenario, std::int64_t ticks,
+                             const std::string& scenarioPath, OperatingPoint& point,
+                             Identification& result, std::string& report) {
+  report.clear();
+  OutletAtEnd outlet;
+  RunTrace(scenario, ticks, TraceOutputs{.observer = &outlet});
+  point.outletPosition = static_cast<std::int16_t>(std::nearbyint(outlet.opening * 10.0));
+  const std::string base = "outlet valve as " +
+                           Printable(scenarioPath.substr(scenarioPath.rfind('/') + 1), 60) +
+                           " leaves it: " + std::to_string(point.outletPosition / 10) + "." +
+                           std::to_string(point.outletPosition % 10) + " %\n";
+  if (std::string error = Identify(point, result); !error.empty()) return error;
+  report = base + IdentifyReport(point, result);
+  return {};
 }
 
 }  // namespace tarnwick

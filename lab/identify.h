@@ -14,6 +14,7 @@
 #include <string>
 
 #include "lab/fit.h"
+#include "lab/scenario.h"
 #include "lab/simc.h"
 #include "lab/step_summary.h"
 
@@ -68,5 +69,15 @@ StepFigures ClosedLoopStep(const OperatingPoint& point, int gainPosition, int in
                          int derivativePosition, double step);
 
 std::string IdentifyReport(const OperatingPoint& point, const Identification& result);
+
+// The step test on a run: the outlet valve where a run of `scenario` over
+// `ticks` ticks leaves it (point.outletPosition is set so), the
+// identification, and the report headed by a line naming the scenario file
+// (`scenarioPath`, shown without its folder). Returns an empty string, or
+// the error with an empty report. Both the runner's --identify SCENARIO and
+// the browser page's step test on its run so far.
+std::string IdentifyAfterRun(const Scenario& scenario, std::int64_t ticks,
+                             const std::string& scenarioPath, OperatingPoint& point,
+                             Identification& result, std::string& report);
 
 }  // namespace tarnwick

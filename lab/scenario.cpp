@@ -2,9 +2,10 @@
 // bad file produces one clear message and no output.
 #include "lab/scenario.h"
 
+#include <algorithm>
 #include <charconv>
+#include <istream>
 #include <limits>
-#include <sstream>
 
 namespace tarnwick {
 namespace {
@@ -30,11 +31,16 @@ constexpr EventSyntax kEvents[] = {
 
 // Whitespace-separated fields before a '#', which starts a comment that
 // runs to the end of the line wherever it stands ("5 auto#now").
+constexpr const char* kSpaces = " \t\n\v\f\r";
+
 std::vector<std::string> SplitFields(const std::string& line) {
   std::vector<std::string> fields;
-  std::istringstream stream(line.substr(0, line.find('#')));
-  std::string field;
-  while (stream >> field) fields.push_back(field);
+  const std::string body = line.substr(0, line.find('#'));
+  for (std::size_t at = body.find_first_not_of(kSpaces); at != std::string::npos;) {
+    const std::size_t end = std::min(body.find_first_of(kSpaces, at), body.size());
+    fields.push_back(body.substr(at, end - at));
+    at = body.find_first_not_of(kSpaces, end);
+  }
   return fields;
 }
 
@@ -47,6 +53,7 @@ Line ReadLine(std::istream& in, std::string& line, std::size_t longest) {
   std::streambuf* buffer = in.rdbuf();
   for (;;) {
     int c;
+#if defined(__cpp_exceptions)
     try {
       c = buffer->sbumpc();
     } catch (const std::ios_base::failure&) {
@@ -54,6 +61,9 @@ Line ReadLine(std::istream& in, std::string& line, std::size_t longest) {
       in.setstate(std::ios::badbit);
       return Line::End;
     }
+#else
+    c = buffer->sbumpc();  // a build without exceptions reads memory only
+#endif
     if (c == std::char_traits<char>::eof()) {
       in.setstate(std::ios::eofbit);
       return line.empty() ? Line::End : Line::Read;
@@ -93,6 +103,13 @@ std::int64_t FirstEventAfter(const Scenario& scenario, std::int64_t ticks) {
   return -1;
 }
 
+std::int64_t FirstCaptionAfter(const Scenario& scenario, std::int64_t ticks) {
+  for (std::size_t i = 0; i < scenario.captions.size(); ++i) {
+    if (scenario.captions[i].tick > ticks) return static_cast<std::int64_t>(i);
+  }
+  return -1;
+}
+
 std::string ParseInteger(const std::string& text, std::int64_t low, std::int64_t high,
                          std::int64_t& value) {
   const char* begin = text.data();
@@ -119,108 +136,223 @@ std::string ParseInteger(const std::string& text, std::int64_t low, std::int64_t
   return {};
 }
 
-bool ParseScenario(std::istream& in, Scenario& scenario, ParseError& error) {
+namespace {
+
+// The parser's state between lines: every line is checked as it comes, so
+// the stream and the text forms share it.
+class LineParser {
+ public:
+  explicit LineParser(Scenario& scenario) : scenario_(scenario) {}
+
+  // Parses line number `number` (without its line end). Returns false and
+  // fills `error` on a bad line.
+  bool Line(std::int64_t number, std::string& line, ParseError& error);
+
+ private:
+  Scenario& scenario_;
+  std::int64_t lastTick_ = 1;
+  bool dragging_[3] = {};
+};
+
+bool LineParser::Line(std::int64_t number, std::string& line, ParseError& error) {
   constexpr std::int64_t kMaxTick = std::numeric_limits<std::int64_t>::max();
-  std::string line;
-  // 64 bits: a generated scenario may well have more than 2^31 lines.
-  std::int64_t number = 0;
-  std::int64_t lastTick = 1;
-  bool dragging[3] = {};
   auto fail = [&](std::string message) {
     error = {number, std::move(message)};
     return false;
   };
+  if (number == 1 && line.starts_with(kByteOrderMark)) line.erase(0, 3);
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (const std::size_t cr = line.find('\r'); cr != std::string::npos) {
+    return fail("carriage return at column " + std::to_string(cr + 1) +
+                " inside the line: the lines seem to end in CR alone; end them with LF "
+                "(or CR LF)");
+  }
+  if (const std::size_t nul = line.find('\0'); nul != std::string::npos) {
+    return fail("NUL byte at column " + std::to_string(nul + 1) + "; a scenario is a text file");
+  }
+  const std::vector<std::string> fields = SplitFields(line);
+  if (fields.empty()) return true;
+
+  if (fields[0] == "ticks") {
+    if (fields.size() != 2) return fail("\"ticks\" takes one argument, the tick count");
+    if (scenario_.ticks) return fail("the tick count is given twice");
+    std::int64_t count = 0;
+    if (auto message = ParseInteger(fields[1], 0, kMaxTick, count); !message.empty()) {
+      return fail("tick count " + message);
+    }
+    scenario_.ticks = count;
+    return true;
+  }
+
+  ScenarioEvent event{};
+  event.line = number;
+  if (auto message = ParseInteger(fields[0], 1, kMaxTick, event.tick); !message.empty()) {
+    return fail("tick " + message);
+  }
+  if (event.tick < lastTick_) {
+    return fail("tick " + Printable(fields[0]) + " comes before tick " +
+                std::to_string(lastTick_) +
+                " of an earlier line");
+  }
+  if (fields.size() < 2) return fail("event missing after tick " + Printable(fields[0]));
+
+  if (fields[1] == "say") {
+    // The caption is the rest of the line: after the word "say", before
+    // any comment, without the spaces around it.
+    const std::string body = line.substr(0, line.find('#'));
+    std::size_t at = body.find(fields[0]) + fields[0].size();
+    at = body.find("say", at) + 3;
+    const std::size_t first = body.find_first_not_of(kSpaces, at);
+    const std::size_t last = body.find_last_not_of(kSpaces);
+    if (first == std::string::npos) return fail("\"say\" needs a text, the step's caption");
+    scenario_.captions.push_back(
+        {.tick = event.tick, .line = number, .text = body.substr(first, last + 1 - first)});
+    lastTick_ = event.tick;
+    return true;
+  }
+
+  const EventSyntax* syntax = nullptr;
+  for (const EventSyntax& candidate : kEvents) {
+    if (fields[1] == candidate.name) syntax = &candidate;
+  }
+  if (!syntax) {
+    return fail("unknown event \"" + Printable(fields[1]) +
+                "\" (slider, drag, release, gain, integral, derivative, auto, manual, say)");
+  }
+  const int given = static_cast<int>(fields.size()) - 2;
+  if (given != syntax->arguments) {
+    return fail("\"" + Printable(fields[1]) + "\" takes " + std::to_string(syntax->arguments) +
+                (syntax->arguments == 1 ? " argument" : " arguments") + ", got " +
+                std::to_string(given));
+  }
+  event.kind = syntax->kind;
+  std::size_t next = 2;
+  if (syntax->indexed) {
+    std::int64_t index = 0;
+    if (auto message = ParseInteger(fields[next++], 0, 2, index); !message.empty()) {
+      return fail("slider index " + message);
+    }
+    event.index = static_cast<std::int16_t>(index);
+  }
+  if (syntax->high > 0) {
+    std::int64_t position = 0;
+    if (auto message = ParseInteger(fields[next], 0, syntax->high, position); !message.empty()) {
+      return fail("position " + message);
+    }
+    event.position = static_cast<std::int16_t>(position);
+  }
+
+  // Drags are checked here too, so that the run itself cannot go wrong.
+  if (event.kind == EventKind::Drag) dragging_[event.index] = true;
+  if (event.kind == EventKind::Release) {
+    if (!dragging_[event.index]) {
+      return fail("release of slider " + fields[2] + ", which is not being dragged");
+    }
+    dragging_[event.index] = false;
+  }
+  if (event.kind == EventKind::Slider && dragging_[event.index]) {
+    return fail("slider " + fields[2] + " is being dragged; release it first");
+  }
+
+  lastTick_ = event.tick;
+  scenario_.events.push_back(event);
+  return true;
+}
+
+std::string TooLong() {
+  return "line longer than " + std::to_string(kLongestLine / 1024) +
+         " KiB; a scenario is a text file of short lines";
+}
+
+}  // namespace
+
+bool ParseScenario(std::istream& in, Scenario& scenario, ParseError& error) {
+  LineParser parser(scenario);
+  std::string line;
+  // 64 bits: a generated scenario may well have more than 2^31 lines.
+  std::int64_t number = 0;
   for (;;) {
     const Line read = ReadLine(in, line, kLongestLine);
     if (read == Line::End) break;
     ++number;
     if (read == Line::TooLong) {
-      return fail("line longer than " + std::to_string(kLongestLine / 1024) +
-                  " KiB; a scenario is a text file of short lines");
+      error = {number, TooLong()};
+      return false;
     }
-    if (number == 1 && line.starts_with(kByteOrderMark)) line.erase(0, 3);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (const std::size_t cr = line.find('\r'); cr != std::string::npos) {
-      return fail("carriage return at column " + std::to_string(cr + 1) +
-                  " inside the line: the lines seem to end in CR alone; end them with LF "
-                  "(or CR LF)");
-    }
-    if (const std::size_t nul = line.find('\0'); nul != std::string::npos) {
-      return fail("NUL byte at column " + std::to_string(nul + 1) + "; a scenario is a text file");
-    }
-    const std::vector<std::string> fields = SplitFields(line);
-    if (fields.empty()) continue;
-
-    if (fields[0] == "ticks") {
-      if (fields.size() != 2) return fail("\"ticks\" takes one argument, the tick count");
-      if (scenario.ticks) return fail("the tick count is given twice");
-      std::int64_t count = 0;
-      if (auto message = ParseInteger(fields[1], 0, kMaxTick, count); !message.empty()) {
-        return fail("tick count " + message);
-      }
-      scenario.ticks = count;
-      continue;
-    }
-
-    ScenarioEvent event{};
-    event.line = number;
-    if (auto message = ParseInteger(fields[0], 1, kMaxTick, event.tick); !message.empty()) {
-      return fail("tick " + message);
-    }
-    if (event.tick < lastTick) {
-      return fail("tick " + Printable(fields[0]) + " comes before tick " +
-                  std::to_string(lastTick) +
-                  " of an earlier line");
-    }
-    if (fields.size() < 2) return fail("event missing after tick " + Printable(fields[0]));
-
-    const EventSyntax* syntax = nullptr;
-    for (const EventSyntax& candidate : kEvents) {
-      if (fields[1] == candidate.name) syntax = &candidate;
-    }
-    if (!syntax) {
-      return fail("unknown event \"" + Printable(fields[1]) +
-                  "\" (slider, drag, release, gain, integral, derivative, auto, manual)");
-    }
-    const int given = static_cast<int>(fields.size()) - 2;
-    if (given != syntax->arguments) {
-      return fail("\"" + Printable(fields[1]) + "\" takes " + std::to_string(syntax->arguments) +
-                  (syntax->arguments == 1 ? " argument" : " arguments") + ", got " +
-                  std::to_string(given));
-    }
-    event.kind = syntax->kind;
-    std::size_t next = 2;
-    if (syntax->indexed) {
-      std::int64_t index = 0;
-      if (auto message = ParseInteger(fields[next++], 0, 2, index); !message.empty()) {
-        return fail("slider index " + message);
-      }
-      event.index = static_cast<std::int16_t>(index);
-    }
-    if (syntax->high > 0) {
-      std::int64_t position = 0;
-      if (auto message = ParseInteger(fields[next], 0, syntax->high, position); !message.empty()) {
-        return fail("position " + message);
-      }
-      event.position = static_cast<std::int16_t>(position);
-    }
-
-    // Drags are checked here too, so that the run itself cannot go wrong.
-    if (event.kind == EventKind::Drag) dragging[event.index] = true;
-    if (event.kind == EventKind::Release) {
-      if (!dragging[event.index]) {
-        return fail("release of slider " + fields[2] + ", which is not being dragged");
-      }
-      dragging[event.index] = false;
-    }
-    if (event.kind == EventKind::Slider && dragging[event.index]) {
-      return fail("slider " + fields[2] + " is being dragged; release it first");
-    }
-
-    lastTick = event.tick;
-    scenario.events.push_back(event);
+    if (!parser.Line(number, line, error)) return false;
   }
   return true;
+}
+
+bool ParseScenarioText(std::string_view text, Scenario& scenario, ParseError& error) {
+  LineParser parser(scenario);
+  std::string line;
+  std::int64_t number = 0;
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    ++number;
+    if (end > kLongestLine) {
+      error = {number, TooLong()};
+      return false;
+    }
+    line.assign(text.substr(0, end));
+    text.remove_prefix(std::min(end + 1, text.size()));
+    if (!parser.Line(number, line, error)) return false;
+  }
+  return true;
+}
+
+namespace {
+
+const char* EventName(EventKind kind) {
+  for (const EventSyntax& syntax : kEvents) {
+    if (syntax.kind == kind) return syntax.name;
+  }
+  return "?";
+}
+
+}  // namespace
+
+std::string ScenarioText(const Scenario& scenario, std::int64_t ticks,
+                         const std::string& comment) {
+  std::string text;
+  for (std::size_t from = 0; from < comment.size();) {
+    const std::size_t end = std::min(comment.find('\n', from), comment.size());
+    text += "# ";
+    text.append(comment, from, end - from);
+    text += '\n';
+    from = end + 1;
+  }
+  text += "ticks ";
+  text += std::to_string(ticks);
+  text += '\n';
+  std::size_t caption = 0;
+  auto captionsUpTo = [&](std::int64_t tick) {
+    for (; caption < scenario.captions.size() && scenario.captions[caption].tick <= tick;
+         ++caption) {
+      const ScenarioCaption& c = scenario.captions[caption];
+      if (c.tick > ticks) return;
+      text += std::to_string(c.tick);
+      text += " say ";
+      text += c.text;
+      text += '\n';
+    }
+  };
+  for (const ScenarioEvent& event : scenario.events) {
+    if (event.tick > ticks) break;
+    captionsUpTo(event.tick - 1);
+    text += std::to_string(event.tick);
+    text += ' ';
+    text += EventName(event.kind);
+    for (const EventSyntax& syntax : kEvents) {
+      if (syntax.kind != event.kind) continue;
+      if (syntax.indexed) (text += ' ') += std::to_string(event.index);
+      if (syntax.high > 0) (text += ' ') += std::to_string(event.position);
+    }
+    text += "\n";
+  }
+  captionsUpTo(ticks);
+  return text;
 }
 
 }  // namespace tarnwick

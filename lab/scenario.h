@@ -8,6 +8,10 @@
 //   50 drag 2 700         (thumb held at 700)
 //   52 release 2
 //   60 gain 35 / integral 120 / derivative 10 / manual
+//   241 say Press AUTO: the transfer is bumpless.
+//                         (a caption for the step that begins at that tick:
+//                         the model and the CSV ignore it; --summary heads
+//                         the step's block with it, the page shows it)
 //
 // A '#' starts a comment wherever it stands. Lines end in LF or CR LF; a
 // CR inside a line (a file with CR-only line ends) is an error that says
@@ -18,9 +22,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <istream>
+#include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tarnwick {
@@ -35,9 +40,18 @@ struct ScenarioEvent {
   std::int16_t position = 0;  // new position
 };
 
+// A "TICK say TEXT" line: TEXT is the rest of the line before any '#',
+// without the spaces around it.
+struct ScenarioCaption {
+  std::int64_t tick;
+  std::int64_t line = 0;
+  std::string text;
+};
+
 struct Scenario {
   std::optional<std::int64_t> ticks;  // from a "ticks N" line
   std::vector<ScenarioEvent> events;  // in file order, ticks never decreasing
+  std::vector<ScenarioCaption> captions;  // in file order, ticks never decreasing
 };
 
 struct ParseError {
@@ -48,10 +62,21 @@ struct ParseError {
 // Parses a whole scenario. Returns false and fills `error` on the first bad
 // line; nothing has been run at that point.
 bool ParseScenario(std::istream& in, Scenario& scenario, ParseError& error);
+// The same for a scenario held in memory (the browser page's files).
+bool ParseScenarioText(std::string_view text, Scenario& scenario, ParseError& error);
+
+// The scenario as a file: `comment` (each line made a comment, if not
+// empty), "ticks N", then every event and caption up to tick `ticks`, a
+// tick's events before its captions. Parsed again it gives the same events
+// and captions.
+std::string ScenarioText(const Scenario& scenario, std::int64_t ticks,
+                         const std::string& comment = {});
 
 // The index of the first event whose tick lies after the last tick of a run
 // of `ticks` ticks (such an event would never be applied), or -1.
 std::int64_t FirstEventAfter(const Scenario& scenario, std::int64_t ticks);
+// The same for the captions.
+std::int64_t FirstCaptionAfter(const Scenario& scenario, std::int64_t ticks);
 
 // Text from the input made safe to echo on a terminal: printable ASCII is
 // kept, every other byte (control characters, escape sequences, NUL, bytes

@@ -5,12 +5,34 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 #include "base/sliders.h"
 
 namespace tarnwick {
 namespace {
+
+// A decimal number as std::from_chars reads it. The browser build's library
+// (libc++ 14) has no from_chars for double; there strtod reads it (its C
+// library knows the "C" locale only), held to the same form: no spaces, no
+// plus sign, no hexadecimal.
+std::from_chars_result ReadDouble(const char* first, const char* last, double& value) {
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 16000
+  const std::string text(first, last);
+  const char* body = text.c_str() + (text.starts_with('-') ? 1 : 0);
+  if (text.empty() || !(std::isdigit(static_cast<unsigned char>(*body)) || *body == '.' ||
+                        *body == 'i' || *body == 'I' || *body == 'n' || *body == 'N') ||
+      text.find_first_of("xX") != std::string::npos) {
+    return {first, std::errc::invalid_argument};
+  }
+  char* end = nullptr;
+  value = std::strtod(text.c_str(), &end);
+  return {first + (end - text.c_str()), std::errc()};
+#else
+  return std::from_chars(first, last, value);
+#endif
+}
 
 double Tauc(const ProcessModel& model) {
   return model.closedLoopTime >= 0 ? model.closedLoopTime : model.deadTime;
@@ -159,7 +181,7 @@ std::string ParseModel(const std::string& text, ProcessModel& model) {
     if (equals == std::string::npos) return "\"" + word + "\" is not NAME=VALUE";
     const std::string name = word.substr(0, equals), value = word.substr(equals + 1);
     double number = 0;
-    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+    const auto [end, ec] = ReadDouble(value.data(), value.data() + value.size(), number);
     if (value.empty() || ec != std::errc() || end != value.data() + value.size() ||
         !std::isfinite(number)) {
       return name + ": \"" + value + "\" is not a number";

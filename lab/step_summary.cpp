@@ -194,10 +194,13 @@ void StepSummary::Finish() {
   if (open_) CloseBlock();
 }
 
-void StepSummary::CloseBlock() {
-  open_ = false;
-  StepFigures& b = block_;
-  if (samples_ == 0) return;  // opened but never ticked: nothing to report
+void StepSummary::Caption(const std::string& text) {
+  if (!open_) return;
+  if (!block_.caption.empty()) block_.caption += '\n';
+  block_.caption += text;
+}
+
+void StepSummary::Close(StepFigures& b) const {
   if (lastOutside_ < 0) {
     b.settlingTime = insideAtOrigin_ ? 0 : kTickSeconds;
   } else if (lastOutside_ < samples_ - 1) {
@@ -220,17 +223,31 @@ void StepSummary::CloseBlock() {
     b.peak = 0;
     b.peakTime = 0;
   }
+}
+
+bool StepSummary::OpenBlock(StepFigures& figures) const {
+  if (!open_ || samples_ == 0) return false;
+  figures = block_;
+  Close(figures);
+  return true;
+}
+
+void StepSummary::CloseBlock() {
+  open_ = false;
+  if (samples_ == 0) return;  // opened but never ticked: nothing to report
+  Close(block_);
   if (sink_) {
-    sink_(b);
+    sink_(block_);
   } else {
-    blocks_.push_back(b);
+    blocks_.push_back(block_);
   }
 }
 
 std::string BlockText(const StepFigures& b) {
   const double start = b.StartSeconds();
-  std::string text = Format("%.2f s (tick %lld): %s\n", start,
-                            static_cast<long long>(b.firstTick), b.change.c_str());
+  std::string text = b.caption.empty() ? std::string() : b.caption + "\n";
+  text += Format("%.2f s (tick %lld): %s\n", start, static_cast<long long>(b.firstTick),
+                 b.change.c_str());
   text += Format("  controller    %s, gain %.1f, integral %s, derivative %.1f s\n",
                  b.autoMode ? "AUTO" : "MANUAL", static_cast<double>(b.gain),
                  IntegralTimeText(b.integralTime, " s").c_str(),

@@ -57,6 +57,7 @@ struct StepFigures {
   std::int64_t originTick = 0;  // level figures count from before this tick
   double band = 0.5;            // half width of the settling band, % of level
   std::string change;           // what the operator changed, as the plant got it
+  std::string caption;          // the scenario's captions for the step ("say"), one a line
   bool autoMode = false;        // mode at the end of the block
   float gain = 0, integralTime = 0, derivativeTime = 0;  // tuning at the end
 
@@ -137,8 +138,14 @@ class StepSummary {
   void AfterEvents(std::int64_t tick, const Settings& before, const Settings& after,
                    bool onlyContinuesDrag, float levelBefore, float setPointBefore);
   void AfterTick(std::int64_t tick, const SimulationState& s);
+  // A caption for the open block (after AfterEvents of its tick); a second
+  // one goes on a line of its own.
+  void Caption(const std::string& text);
   // Closes the last block.
   void Finish();
+  // The open block's figures as they would be if it closed now; false when
+  // no block is open or it has no tick yet.
+  bool OpenBlock(StepFigures& figures) const;
   // Opens a block at `tick` even when its events change nothing (a sweep's
   // block starts where the base scenario's does, whatever its settings).
   void OpenBlockAt(std::int64_t tick) { openAt_ = tick; }
@@ -149,6 +156,8 @@ class StepSummary {
  private:
   void Restart(std::int64_t originTick, float level);
   void CloseBlock();
+  // The closing figures of the open block (settling time, overshoot, ...).
+  void Close(StepFigures& b) const;
 
   double band_;
   BlockSink sink_;
@@ -169,7 +178,7 @@ class StepSummary {
   double furthestBack_ = 0;  // largest move against the step's direction, %
 };
 
-// One block as a paragraph of plain text.
+// One block as a paragraph of plain text, headed by its caption if it has one.
 std::string BlockText(const StepFigures& block);
 // The CSV form: a header and one row per block, one column per figure, an
 // empty cell where a figure does not apply; both without the line end.

@@ -49,7 +49,9 @@ class CsvWriter {
   bool ok_ = true;
 };
 
-void Apply(const ScenarioEvent& event, HeadlessPanel& panel) {
+}  // namespace
+
+void ApplyEvent(const ScenarioEvent& event, HeadlessPanel& panel) {
   switch (event.kind) {
     case EventKind::Slider: panel.ChangeSlider(event.index, event.position); break;
     case EventKind::Drag: panel.DragSlider(event.index, event.position); break;
@@ -62,7 +64,44 @@ void Apply(const ScenarioEvent& event, HeadlessPanel& panel) {
   }
 }
 
-}  // namespace
+void SummaryFeed::BeforeEvent(const ScenarioEvent& event, const HeadlessPanel& panel,
+                              const SimulationState& s) {
+  if (!anyEvent_) {
+    before_ = ReadSettings(panel, s);
+    levelBefore_ = s.TankLevel;
+    setPointBefore_ = s.SetPoint;
+    anyEvent_ = true;
+  }
+  const bool continuesDrag =
+      (event.kind == EventKind::Drag || event.kind == EventKind::Release) &&
+      panel.Dragging(event.index);
+  onlyContinuesDrag_ = onlyContinuesDrag_ && continuesDrag;
+}
+
+void SummaryFeed::BeforeTick(std::int64_t tick, const HeadlessPanel& panel,
+                             const SimulationState& s) {
+  if (anyEvent_ || tick == 1) {
+    // The level and the set point the events met, as the previous tick
+    // left them (a slider's change handling sets the set point at once).
+    if (!anyEvent_) {
+      before_ = ReadSettings(panel, s);
+      levelBefore_ = s.TankLevel;
+      setPointBefore_ = s.SetPoint;
+    }
+    summary_.AfterEvents(tick, before_, ReadSettings(panel, s), anyEvent_ && onlyContinuesDrag_,
+                         levelBefore_, setPointBefore_);
+  }
+  for (const std::string& caption : captions_) summary_.Caption(caption);
+  captions_.clear();
+  anyEvent_ = false;
+  onlyContinuesDrag_ = true;
+}
+
+std::string PictureCaption(const std::string& scenarioPath, std::int64_t atTick) {
+  return "Tarnwick, " + Printable(scenarioPath.substr(scenarioPath.rfind('/') + 1), 60) +
+         ", at " + std::to_string(atTick / 4) + "." + std::to_string(atTick % 4 * 25) +
+         (atTick % 4 == 0 ? "0" : "") + " s (tick " + std::to_string(atTick) + ")";
+}
 
 bool RunTrace(const Scenario& scenario, std::int64_t ticks, std::FILE* out) {
   return RunTrace(scenario, ticks, TraceOutputs{.csv = out});
@@ -87,33 +126,25 @@ bool RunTrace(const Scenario& scenario, std::int64_t ticks, const TraceOutputs& 
     csv->Text(kCsvHeader);
     csv->EndRow();
   }
-  StepSummary* summary = outputs.summary;
-  std::size_t nextEvent = 0;
+  std::optional<SummaryFeed> feed;
+  if (outputs.summary) feed.emplace(*outputs.summary);
+  std::size_t nextEvent = 0, nextCaption = 0;
   for (std::int64_t tick = 1; tick <= ticks; ++tick) {
-    const Settings before = summary ? ReadSettings(panel, s) : Settings{};
-    // The level and the set point the events meet, as the previous tick
-    // left them (a slider's change handling sets the set point at once).
-    const float levelBefore = s.TankLevel, setPointBefore = s.SetPoint;
-    bool onlyContinuesDrag = true;
-    bool anyEvent = false;
     while (nextEvent < scenario.events.size() && scenario.events[nextEvent].tick == tick) {
       const ScenarioEvent& event = scenario.events[nextEvent++];
-      const bool continuesDrag =
-          (event.kind == EventKind::Drag || event.kind == EventKind::Release) &&
-          panel.Dragging(event.index);
-      onlyContinuesDrag = onlyContinuesDrag && continuesDrag;
-      anyEvent = true;
-      Apply(event, panel);
+      if (feed) feed->BeforeEvent(event, panel, s);
+      ApplyEvent(event, panel);
     }
-    if (summary && (anyEvent || tick == 1)) {
-      summary->AfterEvents(tick, before, ReadSettings(panel, s), anyEvent && onlyContinuesDrag,
-                           levelBefore, setPointBefore);
+    for (; nextCaption < scenario.captions.size() && scenario.captions[nextCaption].tick == tick;
+         ++nextCaption) {
+      if (feed) feed->Caption(scenario.captions[nextCaption].text);
     }
+    if (feed) feed->BeforeTick(tick, panel, s);
     // The model part of the tick is what the rows show; the trend and the
     // charts only draw, so they run only when a picture is wanted.
     const TickResult result = svg && tick <= svg->atTick ? RunTick(s, panel, drawn)
                                                          : RunModelTick(s, panel, headless);
-    if (summary) summary->AfterTick(tick, s);
+    if (feed) feed->AfterTick(tick, s);
     if (outputs.observer) outputs.observer->AfterTick(tick, s);
     if (!csv) continue;
     CsvWriter& rows = *csv;
@@ -123,7 +154,7 @@ bool RunTrace(const Scenario& scenario, std::int64_t ticks, const TraceOutputs& 
     rows.Row(tick, s, result, sliders);
     if (!rows.Ok()) return false;
   }
-  if (summary) summary->Finish();
+  if (outputs.summary) outputs.summary->Finish();
   if (!csv) return true;
   return csv->Flush() && std::fflush(outputs.csv) == 0;
 }

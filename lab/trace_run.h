@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "lab/csv_row.h"
 #include "lab/scenario.h"
@@ -49,6 +51,39 @@ struct TraceOutputs {
   SvgPictures* pictures = nullptr; // the window's pictures at pictures->atTick
   TickObserver* observer = nullptr; // called after each tick
 };
+
+// Applies one operator event to the panel, as the window's control does.
+void ApplyEvent(const ScenarioEvent& event, HeadlessPanel& panel);
+
+// Keeps a StepSummary in step with a run whose operator events come between
+// ticks: the runner feeds it from a scenario, the browser page from the
+// operator's own actions, so that both cut and head the blocks alike.
+class SummaryFeed {
+ public:
+  explicit SummaryFeed(StepSummary& summary) : summary_(summary) {}
+
+  // Before `event` is applied, with the panel and the state as they stand.
+  void BeforeEvent(const ScenarioEvent& event, const HeadlessPanel& panel,
+                   const SimulationState& s);
+  // A caption for the step of the coming tick.
+  void Caption(const std::string& text) { captions_.push_back(text); }
+  // After the events of tick `tick`, before the tick runs.
+  void BeforeTick(std::int64_t tick, const HeadlessPanel& panel, const SimulationState& s);
+  void AfterTick(std::int64_t tick, const SimulationState& s) { summary_.AfterTick(tick, s); }
+
+ private:
+  StepSummary& summary_;
+  bool anyEvent_ = false;
+  bool onlyContinuesDrag_ = true;
+  // As the previous tick left them, before the first event.
+  Settings before_{};
+  float levelBefore_ = 0, setPointBefore_ = 0;
+  std::vector<std::string> captions_;
+};
+
+// The line under the window's pictures: "Tarnwick, NAME, at S s (tick N)",
+// NAME the scenario file's name without its folder.
+std::string PictureCaption(const std::string& scenarioPath, std::int64_t atTick);
 
 // Creates the simulation as the window's load step does (sliders at their
 // start positions, MANUAL, a trend picture of 461 x 205), then runs `ticks`

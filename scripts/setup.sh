@@ -54,6 +54,7 @@ packages=(
   libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32
   python3-fonttools zip                  # its fonts cut to Latin-1, its site as one zip
   chromium                               # its tests, in a real browser (headless)
+  firefox-esr                            # and in Firefox ESR (headless, over Marionette)
   node-acorn                             # their check that the page's script parses in older browsers
   webkit2gtk-driver                      # and in WebKit, Safari's engine (MiniBrowser, under Xvfb)
 )

@@ -6,15 +6,31 @@
 // button rules of the headless panel. After each call the page reads what
 // changed: the panel's display (page_panel.h) and each picture's commands
 // (batch_canvas.h). Texts come back through one buffer: a pointer from
-// tw_text() and the length the call returns.
+// tw_text() and the length the call returns; texts go in through memory the
+// page takes with malloc.
+//
+// The lab runs beside the live run, with the runner's own code: every
+// operator action is recorded as a scenario event at the tick it applies
+// before, the step figures are kept by the runner's StepSummary fed by its
+// SummaryFeed, and each tick's CSV row is kept, so that the page can give
+// the run's scenario, CSV, step figures, step test and picture as
+// tarnwick-trace gives them for that scenario.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/number_text.h"
 #include "lab/csv_row.h"
+#include "lab/identify.h"
+#include "lab/scenario.h"
+#include "lab/step_summary.h"
+#include "lab/svg_canvas.h"
+#include "lab/trace_run.h"
 #include "rows/layout.h"
 #include "rows/panel_rules.h"
 #include "tick/tick.h"
@@ -28,7 +44,7 @@ namespace tarnwick::web {
 namespace {
 
 // The page's model: the state (large: the trend history), its panel and the
-// three picture areas.
+// three picture areas; and the lab's record of the run.
 struct Page {
   SimulationState state;
   PagePanel panel{state, Form1WindowLayout()};
@@ -37,6 +53,12 @@ struct Page {
   BatchCanvas valveChart{kValveChartPictureWidth, kValveChartPictureHeight};
   TickResult last{};
   std::int64_t ticks = 0;
+
+  Scenario recorded;      // the operator's actions and the captions shown, by tick
+  StepSummary summary{0.5};
+  SummaryFeed feed{summary};
+  std::vector<char> csv;  // the header and one row per tick
+  ControllerSettings identified{};  // the last step test's settings
 
   Pictures pictures() { return Pictures{trend, pumpChart, valveChart}; }
   BatchCanvas* canvas(int picture) {
@@ -47,10 +69,50 @@ struct Page {
     }
     return nullptr;
   }
+
+  // An operator action: recorded, seen by the step figures, then applied,
+  // as the runner applies a scenario's event before the next tick.
+  void Act(ScenarioEvent event) {
+    event.tick = ticks + 1;
+    const bool faceplate = event.kind == EventKind::Slider || event.kind == EventKind::Drag ||
+                           event.kind == EventKind::Release;
+    const bool held = faceplate && panel.Dragging(event.index);
+    // What no control can give and no scenario may hold: a release of a
+    // thumb not held (a thumb pressed and let go unmoved), a completed
+    // change of a held slider. Neither changes anything.
+    if (event.kind == EventKind::Release && !held) return;
+    if (event.kind == EventKind::Slider && held) return;
+    feed.BeforeEvent(event, panel, state);
+    std::vector<ScenarioEvent>& events = recorded.events;
+    // A thumb moved many times between two ticks: only where it was at the
+    // tick matters, so the scenario keeps one move.
+    if (event.kind == EventKind::Drag && !events.empty() && events.back().tick == event.tick &&
+        events.back().kind == EventKind::Drag && events.back().index == event.index) {
+      events.back().position = event.position;
+    } else {
+      events.push_back(event);
+    }
+    ApplyEvent(event, panel);
+  }
+
+  // The run so far as a scenario: the actions up to the last tick (one
+  // made since then has not acted yet).
+  Scenario RunSoFar() const {
+    Scenario run;
+    run.ticks = ticks;
+    for (const ScenarioEvent& e : recorded.events) {
+      if (e.tick <= ticks) run.events.push_back(e);
+    }
+    for (const ScenarioCaption& c : recorded.captions) {
+      if (c.tick <= ticks) run.captions.push_back(c);
+    }
+    return run;
+  }
 };
 
 std::unique_ptr<Page> g_page;
 std::vector<char> g_text;
+Scenario g_loaded;  // the last scenario file the page opened
 
 int SetText(const std::string& text) {
   g_text.assign(text.begin(), text.end());
@@ -58,6 +120,12 @@ int SetText(const std::string& text) {
 }
 
 std::int16_t Index(int index) { return static_cast<std::int16_t>(index < 0 ? 0 : index > 2 ? 2 : index); }
+std::int16_t Position(int position) { return static_cast<std::int16_t>(position); }
+
+// A text the page wrote into memory it took with malloc.
+std::string TextAt(const char* text, int length) {
+  return length > 0 ? std::string(text, static_cast<std::size_t>(length)) : std::string();
+}
 
 }  // namespace
 }  // namespace tarnwick::web
@@ -84,33 +152,45 @@ TW_EXPORT(tw_window_json) int tw_window_json() { return SetText(WindowJson()); }
 // A fresh simulation, as the window's load step makes it. Returns the tick
 // interval in ms that start-up asked for.
 TW_EXPORT(tw_start) int tw_start() {
+  g_page.reset();  // the old run's memory goes before the new one's is taken
   g_page = std::make_unique<Page>();
+  g_page->csv.assign(kCsvHeader, kCsvHeader + std::string_view(kCsvHeader).size());
+  g_page->csv.push_back('\n');
   InitialiseSimulation(g_page->state, g_page->panel, g_page->pictures());
   return g_page->panel.TimerInterval();
 }
 
 // One tick: the model, its indicators, the trend and the charts.
 TW_EXPORT(tw_tick) void tw_tick() {
-  g_page->last = RunTick(g_page->state, g_page->panel, g_page->pictures());
-  ++g_page->ticks;
+  Page& p = *g_page;
+  p.feed.BeforeTick(p.ticks + 1, p.panel, p.state);
+  p.last = RunTick(p.state, p.panel, p.pictures());
+  ++p.ticks;
+  p.feed.AfterTick(p.ticks, p.state);
+  const std::int16_t sliders[3] = {p.panel.SliderPosition(0), p.panel.SliderPosition(1),
+                                   p.panel.SliderPosition(2)};
+  AppendCsvRow(p.csv, p.ticks, p.state, p.last, sliders);
 }
 
 // Operator actions, as the window's controls make them. A completed change
 // of the faceplate slider VScroll1(i) (arrow, track, key, wheel):
 TW_EXPORT(tw_change_slider) void tw_change_slider(int index, int position) {
-  g_page->panel.ChangeSlider(Index(index), static_cast<std::int16_t>(position));
+  g_page->Act({.kind = EventKind::Slider, .index = Index(index), .position = Position(position)});
 }
 // The thumb held at `position` (no change handling until the release):
 TW_EXPORT(tw_drag_slider) void tw_drag_slider(int index, int position) {
-  g_page->panel.DragSlider(Index(index), static_cast<std::int16_t>(position));
+  g_page->Act({.kind = EventKind::Drag, .index = Index(index), .position = Position(position)});
 }
-TW_EXPORT(tw_release_slider) void tw_release_slider(int index) { g_page->panel.ReleaseSlider(Index(index)); }
+TW_EXPORT(tw_release_slider) void tw_release_slider(int index) {
+  g_page->Act({.kind = EventKind::Release, .index = Index(index)});
+}
 // A completed change of HScroll1..3 (slider 0..2).
 TW_EXPORT(tw_change_tuning) void tw_change_tuning(int slider, int position) {
-  g_page->panel.ChangeTuning(static_cast<TuningSlider>(Index(slider)), static_cast<std::int16_t>(position));
+  constexpr EventKind kKinds[] = {EventKind::Gain, EventKind::Integral, EventKind::Derivative};
+  g_page->Act({.kind = kKinds[Index(slider)], .position = Position(position)});
 }
-TW_EXPORT(tw_click_auto) void tw_click_auto() { g_page->panel.ClickAutoButton(); }
-TW_EXPORT(tw_click_manual) void tw_click_manual() { g_page->panel.ClickManualButton(); }
+TW_EXPORT(tw_click_auto) void tw_click_auto() { g_page->Act({.kind = EventKind::Auto}); }
+TW_EXPORT(tw_click_manual) void tw_click_manual() { g_page->Act({.kind = EventKind::Manual}); }
 
 TW_EXPORT(tw_slider_position) int tw_slider_position(int index) {
   return g_page->panel.SliderPosition(Index(index));
@@ -160,4 +240,124 @@ TW_EXPORT(tw_spoken_text) int tw_spoken_text(int reading, int position) {
   char text[kNumberTextCapacity];
   const std::size_t length = SpokenText(ReadingFor(reading), position, text);
   return SetText(std::string(text, length));
+}
+
+// ---- The lab on the run ----
+
+// A caption shown for the step of the coming tick (a lesson's "say" line):
+// kept in the run's scenario and heading the step's figures.
+TW_EXPORT(tw_say) void tw_say(const char* text, int length) {
+  std::string caption = TextAt(text, length);
+  g_page->feed.Caption(caption);
+  g_page->recorded.captions.push_back({.tick = g_page->ticks + 1, .text = std::move(caption)});
+}
+
+// The run's CSV: the header and every tick's row, as tarnwick-trace writes
+// them for the run's scenario.
+TW_EXPORT(tw_csv) const char* tw_csv() { return g_page->csv.data(); }
+TW_EXPORT(tw_csv_size) int tw_csv_size() { return static_cast<int>(g_page->csv.size()); }
+
+// The run's scenario file: every action and caption up to the last tick,
+// `comment` (UTF-8) heading it.
+TW_EXPORT(tw_scenario_text) int tw_scenario_text(const char* comment, int length) {
+  return SetText(ScenarioText(g_page->RunSoFar(), g_page->ticks, TextAt(comment, length)));
+}
+
+// Step figures: the blocks closed so far, each as --summary prints it, and
+// the open block as it would close now (0: none).
+TW_EXPORT(tw_summary_count) int tw_summary_count() {
+  return static_cast<int>(g_page->summary.Blocks().size());
+}
+TW_EXPORT(tw_summary_block) int tw_summary_block(int index) {
+  const std::vector<StepFigures>& blocks = g_page->summary.Blocks();
+  if (index < 0 || static_cast<std::size_t>(index) >= blocks.size()) return SetText({});
+  return SetText(BlockText(blocks[static_cast<std::size_t>(index)]));
+}
+TW_EXPORT(tw_summary_open) int tw_summary_open() {
+  StepFigures open;
+  return SetText(g_page->summary.OpenBlock(open) ? BlockText(open) : std::string());
+}
+// The tick at which block `index` (or, past the closed ones, the open
+// block) begins; 0 if there is none.
+TW_EXPORT(tw_summary_first_tick) double tw_summary_first_tick(int index) {
+  const std::vector<StepFigures>& blocks = g_page->summary.Blocks();
+  if (index >= 0 && static_cast<std::size_t>(index) < blocks.size()) {
+    return static_cast<double>(blocks[static_cast<std::size_t>(index)].firstTick);
+  }
+  StepFigures open;
+  return g_page->summary.OpenBlock(open) ? static_cast<double>(open.firstTick) : 0;
+}
+
+// The step test of tarnwick-trace --identify --at LEVEL SCENARIO, SCENARIO
+// the run so far under the file name `name`, LEVEL the set point's
+// position / 10. Returns the length of the report, or of the error with a
+// negative sign. The settings it found: tw_identified(0..2), slider positions.
+TW_EXPORT(tw_identify) int tw_identify(int setPointPosition, const char* name, int length) {
+  OperatingPoint point;
+  point.level = setPointPosition / 10.0;
+  Identification result;
+  std::string report;
+  const std::string error = IdentifyAfterRun(g_page->RunSoFar(), g_page->ticks,
+                                             TextAt(name, length), point, result, report);
+  if (!error.empty()) return -SetText(error);
+  g_page->identified = result.settings;
+  return SetText(report);
+}
+TW_EXPORT(tw_identified) int tw_identified(int setting) {
+  const ControllerSettings& s = g_page->identified;
+  return setting == 0 ? s.gainPosition : setting == 1 ? s.integralPosition : s.derivativePosition;
+}
+
+// The trend and the charts at the last tick as one SVG document, drawn as
+// tarnwick-trace --svg --at draws them for the run's scenario named `name`.
+TW_EXPORT(tw_picture_svg) int tw_picture_svg(const char* name, int length) {
+  SvgPictures pictures;
+  pictures.atTick = g_page->ticks;
+  RunTrace(g_page->RunSoFar(), g_page->ticks, TraceOutputs{.pictures = &pictures});
+  return SetText(SvgDocument(pictures.trend, pictures.pumpChart, pictures.valveChart,
+                             PictureCaption(TextAt(name, length), pictures.atTick)));
+}
+
+// A scenario file opened in the page, parsed as tarnwick-trace parses it.
+// Returns 0, or the error "LINE: message" as the text, its length negated. Its tick count
+// (-1: none), its events (tick, kind 0..7 in the scenario's order: slider,
+// drag, release, gain, integral, derivative, auto, manual; index;
+// position) and its captions are read one by one.
+TW_EXPORT(tw_parse_scenario) int tw_parse_scenario(const char* text, int length) {
+  g_loaded = Scenario{};
+  ParseError error;
+  if (!ParseScenarioText(std::string_view(text, length > 0 ? static_cast<std::size_t>(length) : 0),
+                         g_loaded, error)) {
+    g_loaded = Scenario{};
+    return -SetText(std::to_string(error.line) + ": " + error.message);
+  }
+  return 0;
+}
+TW_EXPORT(tw_loaded_ticks) double tw_loaded_ticks() {
+  return g_loaded.ticks ? static_cast<double>(*g_loaded.ticks) : -1;
+}
+TW_EXPORT(tw_loaded_event_count) int tw_loaded_event_count() {
+  return static_cast<int>(g_loaded.events.size());
+}
+// Field 0 the tick, 1 the kind, 2 the slider index, 3 the position.
+TW_EXPORT(tw_loaded_event) double tw_loaded_event(int index, int field) {
+  if (index < 0 || static_cast<std::size_t>(index) >= g_loaded.events.size()) return 0;
+  const ScenarioEvent& e = g_loaded.events[static_cast<std::size_t>(index)];
+  switch (field) {
+    case 0: return static_cast<double>(e.tick);
+    case 1: return static_cast<double>(static_cast<int>(e.kind));
+    case 2: return e.index;
+    default: return e.position;
+  }
+}
+TW_EXPORT(tw_loaded_caption_count) int tw_loaded_caption_count() {
+  return static_cast<int>(g_loaded.captions.size());
+}
+TW_EXPORT(tw_loaded_caption_tick) double tw_loaded_caption_tick(int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= g_loaded.captions.size()) return 0;
+  return static_cast<double>(g_loaded.captions[static_cast<std::size_t>(index)].tick);
+}
+TW_EXPORT(tw_loaded_caption_text) int tw_loaded_caption_text(int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= g_loaded.captions.size()) return SetText({});
+  return SetText(g_loaded.captions[static_cast<std::size_t>(index)].text);
 }

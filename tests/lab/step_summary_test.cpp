@@ -173,6 +173,32 @@ TEST(StepSummary, BlocksOpenOnRealChangesOnly) {
   EXPECT_EQ(summary.Blocks()[2].change, "AUTO");
 }
 
+// The open block, read before the run ends, has the figures it closes with
+// (a step with overshoot and settling, figures that only closing sets).
+TEST(StepSummary, OpenBlockReadsAsItWouldClose) {
+  StepSummary summary(0.5);
+  auto state = std::make_unique<SimulationState>();
+  Settings stepped = kStart;
+  stepped.slider[2] = 600;
+  summary.AfterEvents(11, kStart, stepped, false, 50, 50);
+  StepFigures open;
+  EXPECT_FALSE(summary.OpenBlock(open)) << "no tick yet";
+  const float levels[] = {52, 58, 61, 60.2f, 60};
+  for (int i = 0; i < 5; ++i) {
+    state->TankLevel = levels[i];
+    state->SetPoint = 60;
+    summary.AfterTick(11 + i, *state);
+  }
+  ASSERT_TRUE(summary.OpenBlock(open));
+  summary.Finish();
+  ASSERT_EQ(summary.Blocks().size(), 1u);
+  EXPECT_DOUBLE_EQ(open.overshoot, 1);
+  EXPECT_DOUBLE_EQ(open.overshootPercent, 10);
+  EXPECT_DOUBLE_EQ(open.settlingTime, 1.0);
+  EXPECT_EQ(BlockText(open), BlockText(summary.Blocks()[0]));
+  EXPECT_FALSE(summary.OpenBlock(open)) << "closed";
+}
+
 // While the set point's thumb is held the set point follows it: the level
 // figures count from its last move, against the set point it was left at.
 TEST(StepSummary, HeldSetPointDragCountsFromTheLastMove) {

@@ -58,7 +58,7 @@ TEST(TraceCommandLine, HelpAndManualPageNameTheSameOptionsAndEvents) {
             3u);
   const std::set<std::string> helpEvents = Matches(help.out, R"(TICK ([a-z]+))");
   EXPECT_EQ(helpEvents, Matches(page, R"(_TICK_ \*([a-z]+)\*)"));
-  EXPECT_EQ(helpEvents.size(), 8u);  // slider drag release gain integral derivative auto manual
+  EXPECT_EQ(helpEvents.size(), 9u);  // slider drag release gain integral derivative auto manual say
   // Each option the help names is one the tool knows: an unknown one is a
   // usage error that says so.
   for (const std::string& name : helpOptions) {

@@ -39,6 +39,45 @@ TEST(Scenario, ParsesEventsTicksAndComments) {
   EXPECT_EQ(scenario.events[5].position, 500);
 }
 
+// A caption is the rest of its line, before a comment, without the spaces
+// around it; it is no event, and the text form reads back the same.
+TEST(Scenario, CaptionsAndTheTextForm) {
+  const std::string text =
+      "ticks 50\n1 say   Open the outlet: 30 %.  # a comment\n1 slider 0 300\n"
+      "5 drag 2 600\n5 say two  words\n6 release 2\n6 say again\n7 gain 60\n7 auto\n";
+  std::istringstream in(text);
+  Scenario scenario;
+  ParseError error;
+  ASSERT_TRUE(ParseScenario(in, scenario, error)) << error.message;
+  ASSERT_EQ(scenario.events.size(), 5u);
+  ASSERT_EQ(scenario.captions.size(), 3u);
+  EXPECT_EQ(scenario.captions[0].text, "Open the outlet: 30 %.");
+  EXPECT_EQ(scenario.captions[0].line, 2);
+  EXPECT_EQ(scenario.captions[1].text, "two  words");
+  EXPECT_EQ(scenario.captions[2].tick, 6);
+
+  // Written out (a tick's events before its captions) and read again, from
+  // memory this time: the same events and captions, the last event cut off
+  // by a shorter run.
+  const std::string written = ScenarioText(scenario, 6, "a run\nof the page");
+  EXPECT_EQ(written,
+            "# a run\n# of the page\nticks 6\n1 slider 0 300\n1 say Open the outlet: 30 %.\n"
+            "5 drag 2 600\n5 say two  words\n6 release 2\n6 say again\n");
+  Scenario again;
+  ASSERT_TRUE(ParseScenarioText(written, again, error)) << error.message;
+  EXPECT_EQ(again.ticks, 6);
+  ASSERT_EQ(again.events.size(), 3u);
+  ASSERT_EQ(again.captions.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(again.events[i].tick, scenario.events[i].tick);
+    EXPECT_EQ(again.events[i].kind, scenario.events[i].kind);
+    EXPECT_EQ(again.events[i].index, scenario.events[i].index);
+    EXPECT_EQ(again.events[i].position, scenario.events[i].position);
+    EXPECT_EQ(again.captions[i].text, scenario.captions[i].text);
+    EXPECT_EQ(again.captions[i].tick, scenario.captions[i].tick);
+  }
+}
+
 // A comment starts at the first '#' and runs to the end of the line, so a
 // comment may hold '#' itself (and everything after the first is ignored).
 TEST(Scenario, CommentStartsAtTheFirstHash) {
@@ -80,19 +119,25 @@ TEST(Scenario, BadLines) {
       {"5 release 0\n", 1, "release of slider 0, which is not being dragged"},
       {"5 drag 0 10\n6 slider 0 20\n", 2, "slider 0 is being dragged"},
       {"5\n", 1, "event missing after tick 5"},
+      {"5 say  # nothing to say\n", 1, "\"say\" needs a text"},
+      {"7 auto\n6 say late\n", 2, "tick 6 comes before tick 7"},
       // CR-only line ends make the whole file one line: say so.
       {"ticks 5\r3 auto\r", 1, "carriage return at column 8 inside the line: the lines seem to "
                                "end in CR alone"},
       {"ticks 5\n" + std::string(64 * 1024 + 1, '1') + "\n", 2, "line longer than 64 KiB"},
   };
   for (const auto& c : cases) {
+    // From a stream (the runner) and from memory (the browser page) alike.
     std::istringstream in(c.text);
-    Scenario scenario;
-    ParseError error;
+    Scenario scenario, fromText;
+    ParseError error, textError;
     EXPECT_FALSE(ParseScenario(in, scenario, error)) << c.text;
     EXPECT_EQ(error.line, c.line) << c.text;
     EXPECT_NE(error.message.find(c.message), std::string::npos)
         << c.text << " gave: " << error.message;
+    EXPECT_FALSE(ParseScenarioText(c.text, fromText, textError)) << c.text;
+    EXPECT_EQ(textError.line, error.line) << c.text;
+    EXPECT_EQ(textError.message, error.message) << c.text;
   }
 }
 
@@ -149,6 +194,7 @@ TEST(TraceTool, BadInputGivesOneLineAndItsStatus) {
       // An event after the last tick would never happen.
       {"", "ticks 10\n# late\n11 auto\n", "<stdin>:3: tick 11 lies after the last tick, 10"},
       {"--ticks 5", "6 auto\n", "<stdin>:1: tick 6 lies after the last tick, 5"},
+      {"--ticks 5", "2 auto\n6 say late\n", "<stdin>:2: tick 6 lies after the last tick, 5"},
       {"--band 0", "ticks 1\n", "--band: \"0\" is not a width", 2, true},
       {"--band nan", "ticks 1\n", "--band: \"nan\" is not a width", 2, true},
       {"--at 5", "ticks 9\n", "--at needs --svg", 2, true},
@@ -285,6 +331,32 @@ TEST(TraceTool, SummaryOfALessonByName) {
     EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
   }
   EXPECT_EQ(run.out.find("tick,"), std::string::npos) << "no CSV with --summary";
+}
+
+// Captions change nothing in the rows; --summary heads each step's block
+// with its caption.
+TEST(TraceTool, CaptionsHeadTheSummaryAndLeaveTheRows) {
+  const std::string plain = "ticks 40\n1 slider 0 300\n11 auto\n21 slider 2 600\n";
+  const std::string captioned =
+      "ticks 40\n1 slider 0 300\n1 say Open the outlet.\n11 auto\n21 slider 2 600\n"
+      "21 say Step the set point\n21 say to 60 %.\n30 say Mid-step, no change.\n";
+  const ToolRun rows = RunTool("", plain), captionedRows = RunTool("", captioned);
+  ASSERT_EQ(rows.status, 0) << rows.err;
+  EXPECT_EQ(captionedRows.out, rows.out);
+  const ToolRun summary = RunTool("--summary", plain);
+  const ToolRun headed = RunTool("--summary", captioned);
+  ASSERT_EQ(headed.status, 0) << headed.err;
+  // The same paragraphs, each headed by its captions; a caption at a tick
+  // without a change joins the open block.
+  std::string expected = summary.out;
+  const auto head = [&](const std::string& block, const std::string& caption) {
+    const std::size_t at = expected.find(block);
+    ASSERT_NE(at, std::string::npos) << block;
+    expected.insert(at, caption);
+  };
+  head("0.00 s (tick 1)", "Open the outlet.\n");
+  head("5.00 s (tick 21)", "Step the set point\nto 60 %.\nMid-step, no change.\n");
+  EXPECT_EQ(headed.out, expected);
 }
 
 // The lines of a scenario are counted in 64 bits: a generated scenario may

@@ -1,11 +1,12 @@
 // Scenario files of tarnwick-trace read for the browser edition's tests:
-// "ticks N", and "TICK event [/ event ...]" lines, "#" comments. Only what
-// the tests' scenarios need: tarnwick-trace itself judges bad files.
+// "ticks N", "TICK event [/ event ...]" and "TICK say TEXT" lines (captions,
+// kept apart: they are no events), "#" comments. Only what the tests'
+// scenarios need: tarnwick-trace itself judges bad files.
 import fs from 'node:fs';
 
 export function parseScenario(text) {
   let ticks = null;
-  const events = [];
+  const events = [], captions = [];
   for (const raw of text.replace(/^\uFEFF/, '').split('\n')) {
     const line = raw.replace(/#.*/, '').trim();
     if (line === '') continue;
@@ -15,12 +16,16 @@ export function parseScenario(text) {
       continue;
     }
     const tick = Number(words[0]);
+    if (words[1] === 'say') {
+      captions.push({ tick, text: line.slice(line.indexOf('say', words[0].length) + 3).trim() });
+      continue;
+    }
     for (const part of line.slice(words[0].length).split('/')) {
       const [kind, ...args] = part.trim().split(/\s+/);
       events.push({ tick, kind, args: args.map(Number) });
     }
   }
-  return { ticks, events };
+  return { ticks, events, captions };
 }
 
 // The scenario of the README's example (the block written to step.txt).

@@ -200,11 +200,15 @@ describe('zoom and fit', () => {
     await page.until('tarnwickTest.page.view.ratio === 1.5');
     const zoomed = await deviceWidth();
     assert.ok(zoomed >= 1.3 * fitted, `${zoomed} device pixels against ${fitted} at 100 %`);
-    assert.equal(await page.eval('document.documentElement.scrollWidth > document.documentElement.clientWidth'), true, 'the page scrolls');
+    // (Down or across: the classroom strip takes some of the height.)
+    assert.equal(await page.eval(`document.documentElement.scrollWidth > document.documentElement.clientWidth ||
+      document.documentElement.scrollHeight > document.documentElement.clientHeight`), true, 'the page scrolls');
     assert.equal(await page.eval('document.getElementById("zoombar").hidden'), false);
     await page.eval('document.querySelector("#zoombar button").click(), true');
     const again = await deviceWidth();
-    assert.ok(Math.abs(again - fitted) <= 3, `fitted again: ${again} against ${fitted}`);
+    // Fitted again, about as at 100 % (a little smaller: the classroom
+    // strip's text, zoomed too, takes a larger share of the height).
+    assert.ok(again <= fitted + 3 && again >= 0.85 * fitted, `fitted again: ${again} against ${fitted}`);
     assert.equal(await page.eval('document.getElementById("zoombar").hidden'), true);
     assert.equal(await page.eval('document.documentElement.scrollHeight <= document.documentElement.clientHeight'), true, 'no scrolling when fitted');
     await page.send('Page.close');

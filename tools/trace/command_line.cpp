@@ -91,6 +91,12 @@ int ReadScenario(const std::optional<std::string>& path, bool ticksGiven, Scenar
                 std::to_string(event.tick) + " lies after the last tick, " +
                 std::to_string(ticks) + ": the event would never happen");
   }
+  if (const std::int64_t late = FirstCaptionAfter(scenario, ticks); late >= 0) {
+    const ScenarioCaption& caption = scenario.captions[static_cast<std::size_t>(late)];
+    return Fail(shownName + ":" + std::to_string(caption.line) + ": tick " +
+                std::to_string(caption.tick) + " lies after the last tick, " +
+                std::to_string(ticks) + ": the caption would never show");
+  }
 
   return 0;
 }

@@ -36,15 +36,6 @@ std::string ParseNumber(const std::string& text, double low, double high, double
   return {};
 }
 
-// Keeps the outlet valve's opening as a run leaves it.
-class OutletAtEnd : public TickObserver {
- public:
-  void AfterTick(std::int64_t, const SimulationState& s) override {
-    opening = s.OutletValvePosition;
-  }
-  float opening = 30;
-};
-
 // Writes `text` to a file ("-": standard output). Returns the exit status.
 int WriteFile(const std::string& path, const std::string& text) {
   if (path == "-") {
@@ -136,22 +127,21 @@ int TuningRules(const ValueOption& simc, bool identify, const ValueOption& at,
     }
     // With a scenario, the test runs at the outlet opening the scenario
     // leaves.
-    std::string base;
+    Identification result;
     if (path) {
       if (path->empty()) return UsageError("the scenario's file name is empty");
       Scenario scenario;
       std::int64_t ticks = 0;
-      if (const int status = ReadScenario(path, false, scenario, ticks, base)) return status;
-      OutletAtEnd outlet;
-      RunTrace(scenario, ticks, TraceOutputs{.observer = &outlet});
-      point.outletPosition = static_cast<std::int16_t>(std::nearbyint(outlet.opening * 10.0));
-      base = "outlet valve as " + Printable(base.substr(base.rfind('/') + 1), 60) +
-             " leaves it: " + std::to_string(point.outletPosition / 10) + "." +
-             std::to_string(point.outletPosition % 10) + " %\n";
+      std::string name;
+      if (const int status = ReadScenario(path, false, scenario, ticks, name)) return status;
+      if (std::string error = IdentifyAfterRun(scenario, ticks, name, point, result, report);
+          !error.empty()) {
+        return Fail(error);
+      }
+    } else {
+      if (std::string error = Identify(point, result); !error.empty()) return Fail(error);
+      report = IdentifyReport(point, result);
     }
-    Identification result;
-    if (std::string error = Identify(point, result); !error.empty()) return Fail(error);
-    report = base + IdentifyReport(point, result);
   }
   std::fwrite(report.data(), 1, report.size(), stdout);
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {

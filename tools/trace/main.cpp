@@ -116,6 +116,8 @@ constexpr const char* kUsage =
     "  TICK derivative POS      derivative slider 0..100: derivative time = POS / 10 s\n"
     "                           (0..10 s)\n"
     "  TICK auto | TICK manual  controller mode buttons\n"
+    "  TICK say TEXT            a caption for the step at TICK (--summary heads its\n"
+    "                           block with it; the model and the CSV ignore it)\n"
     "  # comment                wherever it stands, to the end of the line\n"
     "An event applies after tick TICK-1 and before tick TICK, at (TICK-1) x 0.25 s; TICK\n"
     "never decreases and lies within the run.\n"
@@ -296,10 +298,7 @@ int Run(int argc, char** argv) {
     return Fail(std::string("writing the output failed: ") + std::strerror(errno), 1);
   }
   if (pictures) {
-    const std::string caption = "Tarnwick, " + Printable(name.substr(name.rfind('/') + 1), 60) +
-                                ", at " + std::to_string(atTick / 4) + "." +
-                                std::to_string(atTick % 4 * 25) + (atTick % 4 == 0 ? "0" : "") +
-                                " s (tick " + std::to_string(atTick) + ")";
+    const std::string caption = PictureCaption(name, atTick);
     const std::string svg = SvgDocument(pictures->trend, pictures->pumpChart,
                                         pictures->valveChart, caption);
     std::FILE* out = svgFile ? svgFile : stdout;

@@ -13,10 +13,15 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 const [pageDir, wasmPath, siteDir] = process.argv.slice(2);
-const read = (name) => fs.readFileSync(path.join(pageDir, name), 'utf8');
+// lessons.js is made here: the lesson files of lessons/, built into the page.
+const lessonsDir = path.join(pageDir, '..', '..', 'lessons');
+const lessonsModule = () => `export const LESSONS = ${JSON.stringify(fs.readdirSync(lessonsDir)
+  .filter((name) => name.endsWith('.txt')).sort()
+  .map((name) => ({ name: name.replace(/\.txt$/, ''), text: fs.readFileSync(path.join(lessonsDir, name), 'utf8') })))};`;
+const read = (name) => (name === 'lessons.js' ? lessonsModule() : fs.readFileSync(path.join(pageDir, name), 'utf8'));
 const assets = path.join(pageDir, '..', '..', 'assets');
 
-const modules = ['model.js', 'pixels.js', 'scroll_bar.js', 'widgets.js', 'touch_strip.js', 'page.js'].map((name) =>
+const modules = ['model.js', 'pixels.js', 'scroll_bar.js', 'widgets.js', 'touch_strip.js', 'lab.js', 'clock.js', 'lessons.js', 'classroom.js', 'page.js'].map((name) =>
   `// ---- ${name} ----\n` +
   read(name)
     .split('\n')
@@ -35,3 +40,6 @@ for (const name of ['index.html', 'style.css']) fs.copyFileSync(path.join(pageDi
 fs.copyFileSync(path.join(assets, 'banner.svg'), path.join(siteDir, 'banner.svg'));
 fs.copyFileSync(path.join(assets, 'tarnwick.svg'), path.join(siteDir, 'favicon.svg'));
 fs.copyFileSync(path.join(assets, 'tarnwick-32.png'), path.join(siteDir, 'favicon.png'));
+// The classroom strip's style, and the clock's worker (a file of its own:
+// a worker runs a script of the site).
+for (const name of ['classroom.css', 'clock-worker.js']) fs.copyFileSync(path.join(pageDir, name), path.join(siteDir, name));

@@ -1,9 +1,13 @@
 // The browser edition's page: the main window built from the rows, the
 // model ticking every 250 ms, the operator's controls wired to the model's
-// actions, and the description window as a movable panel.
+// actions, and the description window as a movable panel. The classroom
+// strip around the window (classroom.js) works through the hooks marked
+// below: the clock, the ticks, a restart and the room it takes.
 import { loadModel } from './model.js';
+import { Clock } from './clock.js';
+import { installClassroom } from './classroom.js';
 import { ThinLines, CAP_BEGIN, CAP_END, wideLine } from './pixels.js';
-import { buildWindow, css, px, pixelRect, TWIPS_PER_PIXEL, sizeCanvas, scaledCoordinate, scaledWidth } from './widgets.js';
+import { buildWindow, css, px, pixelRect, TWIPS_PER_PIXEL, sizeCanvas, scaledCoordinate, scaledWidth, viewportSize } from './widgets.js';
 import { TouchStrip, lastPointerType } from './touch_strip.js';
 
 const FACEPLATE = ['VScroll1(0)', 'VScroll1(1)', 'VScroll1(2)'];
@@ -155,8 +159,18 @@ class Page {
     this.stage = document.getElementById('stage');
     this.form1 = document.getElementById('form1');
     this.ticks = 0;
-    this.timer = null;
     this.lastDisplay = null;
+    // Hooks: called before and after each tick of the clock, after each
+    // build of the window; the room (CSS px) kept free beside the window.
+    this.beforeTick = [];
+    this.afterTick = [];
+    this.afterBuild = [];
+    this.reserve = { width: 0, height: 0 };
+    this.clock = new Clock(() => this.step());
+    // Drawn only while visible; on return, what the ticks left is drawn once.
+    document.addEventListener('visibilitychange', () => {
+      if (!document.hidden && this.undrawn) this.draw();
+    });
   }
 
   sliderActions(name) {
@@ -251,6 +265,7 @@ class Page {
       window.addEventListener('afterprint', () => this.fit());
     }
     this.fit();
+    for (const hook of this.afterBuild) hook();
   }
 
   // A change of the screen's pixel ratio (browser zoom, another screen)
@@ -287,6 +302,21 @@ class Page {
     this.fit();
   }
 
+  // The state of opening, as a fresh page: tank empty, MANUAL, valve shut,
+  // the trend cleared; the clock as it was.
+  restart() {
+    const running = this.clock.running;
+    this.stop();
+    document.getElementById('form2')?.remove();
+    this.form1.replaceChildren();
+    this.ticks = 0;
+    this.lastDisplay = null;
+    this.undrawn = false;
+    this.build();
+    this.clock.setBase(this.interval);
+    if (running) this.run();
+  }
+
   // A label on the window surface swallows the click.
   labelAt(event) {
     const r = this.form1.getBoundingClientRect();
@@ -310,9 +340,12 @@ class Page {
       return;
     }
     const w = this.form1.offsetWidth, h = this.form1.offsetHeight;
-    const whole = Math.min(window.innerWidth / w, window.innerHeight / h);
-    const area = this.touchStrip ? this.touchStrip.place(whole, w, h) : { width: window.innerWidth, height: window.innerHeight };
-    const scale = Math.min((area.width * this.zoom) / w, (area.height * this.zoom) / h);
+    // The finger strip, where shown, takes its room first; the zoom acts on
+    // the window alone: the room the classroom strip keeps stays its own.
+    const room = viewportSize();
+    const whole = Math.min(room.width / w, room.height / h);
+    const area = this.touchStrip ? this.touchStrip.place(whole, w, h, room) : room;
+    const scale = Math.min((area.width * this.zoom - this.reserve.width) / w, (area.height * this.zoom - this.reserve.height) / h);
     this.setScale(scale > 0 ? scale : 1);
   }
 
@@ -423,25 +456,40 @@ class Page {
     this.lastDisplay = d;
   }
 
-  // One tick of the model, then every display.
+  // One tick of the model, then every display (while the page is seen).
   tick() {
     this.model.tick();
     ++this.ticks;
     this.firstTickAt ??= performance.now();  // ms since the page began to load
+    if (document.hidden) {
+      this.undrawn = true;
+      return;
+    }
+    this.draw();
+  }
+
+  draw() {
+    this.undrawn = false;
     this.drawPictures();
     this.refresh();
   }
 
-  // One interval drives everything. A timer that fires late (a busy machine,
-  // a hidden tab) runs one tick: lost time is lost, never caught up in a burst.
+  // A tick of the clock: the hooks around the tick.
+  step() {
+    for (const hook of this.beforeTick) hook();
+    this.tick();
+    for (const hook of this.afterTick) hook();
+  }
+
+  // One interval drives everything (clock.js): a beat that comes late runs
+  // one tick, lost time is lost, never caught up in a burst.
   run() {
-    this.stop();
-    this.timer = setInterval(() => this.tick(), this.interval);
+    this.clock.setBase(this.interval);
+    this.clock.start();
   }
 
   stop() {
-    if (this.timer !== null) clearInterval(this.timer);
-    this.timer = null;
+    this.clock.stop();
   }
 
   // ---- The description window ----
@@ -662,6 +710,7 @@ async function main() {
   const page = new Page(model);
   page.build();
   installTestHook(page);
+  installClassroom(page);
   page.run();
   document.body.classList.remove('loading');
   document.body.classList.add('ready');

@@ -159,7 +159,8 @@ export class ScrollBar {
   }
 
   // The thumb held at `position`, as a pointer on the thumb holds and moves
-  // it (the model follows, no change until releaseThumb). For tests.
+  // it (the model follows, no change until releaseThumb): a lesson or a
+  // scenario played through the window, and the tests.
   dragThumbTo(position) {
     if (!this.hold) this.hold = { kind: 'thumb', grab: 0, from: this.position };
     else if (this.hold.kind !== 'thumb') return;

@@ -246,7 +246,7 @@ export class TouchStrip {
   // Shows or hides the strip for the window's scale `whole` (fitted to the
   // whole browser window), and returns the area left for the window: below
   // it when that leaves the window larger, otherwise beside it.
-  place(whole, windowWidth, windowHeight) {
+  place(whole, windowWidth, windowHeight, room) {
     const coarse = window.matchMedia?.('(pointer: coarse)').matches ?? false;
     const show = controlsTooSmall(whole, coarse);
     if (show !== this.shown) {
@@ -257,7 +257,7 @@ export class TouchStrip {
     }
     document.body.classList.toggle('touch-strip-below', false);
     document.body.classList.toggle('touch-strip-beside', false);
-    const all = { width: window.innerWidth, height: window.innerHeight };
+    const all = { width: room.width, height: room.height };
     if (!show) return all;
     document.body.classList.add('touch-strip-below');
     const below = { width: all.width, height: Math.max(0, all.height - this.node.offsetHeight) };

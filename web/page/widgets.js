@@ -8,6 +8,17 @@
 export const TWIPS_PER_PIXEL = 15;
 export const px = (twips) => Math.round(twips / TWIPS_PER_PIXEL);
 export const css = (c) => `rgb(${c & 255},${(c >>> 8) & 255},${(c >>> 16) & 255})`;
+
+// The room the page lays out in, in CSS pixels: the layout viewport. A
+// phone's browser that has zoomed out to show something too wide reports
+// that wider view as innerWidth, and a page fitted to it would stay too wide.
+export function viewportSize() {
+  const d = document.documentElement;
+  return {
+    width: Math.min(window.innerWidth, d.clientWidth || window.innerWidth),
+    height: Math.min(window.innerHeight, d.clientHeight || window.innerHeight),
+  };
+}
 import { ThinLines, thinEllipse, roundLine, wideCircle, wideLine } from './pixels.js';
 import { ScrollBar } from './scroll_bar.js';
 

@@ -1,0 +1,492 @@
+// The classroom strip around the window (above it on a wide screen, below it
+// where the screen is tall, never over it): the plant's clock, Pause and
+// Resume, Restart and the speed; the four lessons, played through the
+// page's own controls with their captions and the step figures of each
+// step; the step test; the run's CSV, scenario and picture; a scenario file
+// played back; links that open a lesson at a speed.
+//
+// The figures, the step test, the scenario, the CSV and the picture come
+// from the model module, made by tarnwick-trace's own code for the run's
+// scenario (lab.js), so the page and the runner cannot disagree.
+import { labOf } from './lab.js';
+import { LESSONS } from './lessons.js';
+import { viewportSize } from './widgets.js';
+
+const SPEEDS = [1, 2, 4, 8];
+const TICK_SECONDS = 0.25;
+// The name the run's files go by (and the name the step test's report and
+// the picture's caption give the run).
+const RUN_NAME = 'tarnwick-run';
+// The window's controls an event acts through.
+const faceplateBar = (index) => `VScroll1(${index})`;
+const TUNING_BARS = { gain: 'HScroll1', integral: 'HScroll2', derivative: 'HScroll3' };
+// The model's operator actions: any of them not made by a playing lesson
+// is the student's own, and ends the lesson's playing.
+const ACTIONS = ['changeSlider', 'dragSlider', 'releaseSlider', 'changeTuning', 'clickAuto', 'clickManual'];
+// A block's text begins with its captions, then its heading line.
+const BLOCK_HEADING = /^\d+\.\d\d s \(tick \d+\): /;
+
+// Plant time of `ticks` as m:ss (minutes go on past 59).
+export function clockText(ticks) {
+  const seconds = Math.floor(ticks * TICK_SECONDS);
+  return `${Math.floor(seconds / 60)}:${String(seconds % 60).padStart(2, '0')}`;
+}
+
+// A duration in words for the notices: "42 s", "3 min 5 s", "1 h 2 min".
+function duration(ms) {
+  const s = Math.round(ms / 1000);
+  if (s < 60) return `${s} s`;
+  if (s < 3600) return `${Math.floor(s / 60)} min ${s % 60} s`;
+  return `${Math.floor(s / 3600)} h ${Math.floor((s % 3600) / 60)} min`;
+}
+
+// A lesson's number and its title from its file: "3-derivative" and
+// "# Lesson 3: derivative action against the lag of the valve."
+function lessonTitle(lesson) {
+  const number = Number.parseInt(lesson.name, 10);
+  const match = lesson.text.match(/^# Lesson \d+: ([^.,;\n]*)/m);
+  const what = match ? match[1].trim() : lesson.name.replace(/^\d+-/, '');
+  return { number, title: `Lesson ${number}: ${what.charAt(0).toUpperCase()}${what.slice(1)}` };
+}
+
+// The link's settings: #lesson=N&speed=S.
+function readLink() {
+  const params = new URLSearchParams(location.hash.replace(/^#/, ''));
+  const lesson = Number(params.get('lesson'));
+  const speed = Number(params.get('speed'));
+  return { lesson: Number.isInteger(lesson) && lesson > 0 ? lesson : null, speed: SPEEDS.includes(speed) ? speed : null };
+}
+
+function element(tag, attributes = {}, text = undefined) {
+  const node = document.createElement(tag);
+  for (const [name, value] of Object.entries(attributes)) {
+    if (name === 'className') node.className = value;
+    else node.setAttribute(name, value);
+  }
+  if (text !== undefined) node.textContent = text;
+  return node;
+}
+
+export class Classroom {
+  constructor(page) {
+    this.page = page;
+    this.lab = labOf(page.model);
+    this.lessons = LESSONS.map((lesson) => ({ ...lesson, ...lessonTitle(lesson) })).sort((a, b) => a.number - b.number);
+    this.playing = null;      // the lesson or file playing: { label, events, captions, ticks, next, nextCaption, live, ended }
+    this.applying = false;    // true while a lesson's event acts through the controls
+    this.shownBlocks = 0;
+    this.held = 0;            // ms the plant stood still while the page was out of sight
+    this.build();
+    this.watchActions();
+    page.beforeTick.push(() => this.beforeTick());
+    page.afterTick.push(() => this.afterTick());
+    page.afterBuild.push(() => this.reset());
+    page.clock.onHeld = (ms) => this.pageHeld(ms);
+    // The page's own run and stop (and the test hook's) show on the button.
+    for (const name of ['run', 'stop']) {
+      const original = page[name].bind(page);
+      page[name] = () => {
+        original();
+        this.showClock();
+      };
+    }
+    document.addEventListener('visibilitychange', () => {
+      if (!document.hidden) this.sayHeld();
+    });
+    // Where the browser says it froze the page (the Page Lifecycle events),
+    // its own account of the time; the clock's gap covers the rest.
+    document.addEventListener('freeze', () => { this.frozenAt = performance.now(); });
+    document.addEventListener('resume', () => {
+      if (this.frozenAt === undefined) return;
+      const ms = performance.now() - this.frozenAt;
+      this.frozenAt = undefined;
+      page.clock.lastBeat = null;  // the gap is counted here, not again at the next tick
+      this.pageHeld(ms, true);
+    });
+    window.addEventListener('resize', () => this.layout());
+    window.addEventListener('hashchange', () => this.followLink());
+    this.reset();
+    this.layout();
+  }
+
+  // ---- The strip ----
+  build() {
+    const strip = element('section', { id: 'classroom', className: 'classroom', 'aria-label': 'Classroom' });
+    const controls = element('div', { className: 'controls' });
+
+    this.clock = element('span', { className: 'clock', role: 'timer', 'aria-label': 'Clock: plant time' }, '0:00');
+    this.pause = element('button', { type: 'button' }, 'Pause');
+    this.pause.addEventListener('click', () => (this.page.clock.running ? this.page.stop() : this.resume()));
+    const restart = element('button', { type: 'button' }, 'Restart');
+    restart.addEventListener('click', () => this.restart());
+    const time = element('div', { className: 'group', role: 'group', 'aria-label': 'Time' });
+    time.append(this.clock, this.pause, restart);
+
+    const speed = element('div', { className: 'group speed', role: 'group', 'aria-label': 'Speed' });
+    speed.append(element('span', { 'aria-hidden': 'true' }, 'Speed'));
+    this.speedButtons = SPEEDS.map((s) => {
+      const button = element('button', { type: 'button', 'aria-pressed': String(s === 1) }, `${s}x`);
+      button.addEventListener('click', () => this.setSpeed(s));
+      speed.append(button);
+      return button;
+    });
+
+    const lessonGroup = element('div', { className: 'group' });
+    const label = element('label', { for: 'lesson-choice' }, 'Lesson');
+    this.choice = element('select', { id: 'lesson-choice' });
+    this.choice.append(element('option', { value: '0' }, 'Free play'));
+    for (const lesson of this.lessons) this.choice.append(element('option', { value: String(lesson.number) }, lesson.title));
+    this.choice.addEventListener('change', () => {
+      const number = Number(this.choice.value);
+      if (number > 0) this.startLesson(number);
+      else this.restart();
+    });
+    lessonGroup.append(label, this.choice);
+
+    const test = element('div', { className: 'group', role: 'group', 'aria-label': 'Tuning' });
+    const stepTest = element('button', { type: 'button' }, 'Step test');
+    stepTest.addEventListener('click', () => this.stepTest());
+    this.useSettings = element('button', { type: 'button', disabled: '' }, 'Use these settings');
+    this.useSettings.addEventListener('click', () => this.applySettings());
+    test.append(stepTest, this.useSettings);
+
+    const files = element('div', { className: 'group', role: 'group', 'aria-label': 'Files' });
+    const downloads = [
+      ['Download CSV', () => this.download(`${RUN_NAME}.csv`, 'text/csv', this.lab.csv())],
+      ['Download scenario', () => this.download(`${RUN_NAME}.txt`, 'text/plain', this.scenarioText())],
+      ['Download picture', () => this.download(`${RUN_NAME}.svg`, 'image/svg+xml', this.lab.picture(`${RUN_NAME}.txt`))],
+    ];
+    for (const [name, action] of downloads) {
+      const button = element('button', { type: 'button' }, name);
+      button.addEventListener('click', action);
+      files.append(button);
+    }
+    this.fileInput = element('input', { type: 'file', accept: '.txt,text/plain', hidden: '', 'aria-hidden': 'true', tabindex: '-1' });
+    this.fileInput.addEventListener('change', () => this.openFile());
+    const open = element('button', { type: 'button' }, 'Open scenario');
+    open.addEventListener('click', () => this.fileInput.click());
+    files.append(open, this.fileInput);
+
+    controls.append(time, speed, lessonGroup, test, files);
+
+    this.notes = element('div', { className: 'notes' });
+    this.caption = element('p', { className: 'caption', 'aria-live': 'polite' });
+    this.notice = element('p', { className: 'notice', role: 'status' });
+    this.identified = element('pre', { className: 'steptest', 'aria-label': 'Step test' });
+    this.steps = element('ol', { className: 'steps', 'aria-label': 'Step figures' });
+    this.notes.append(this.identified, this.steps);
+    // The caption and the notices stay in view; the figures scroll.
+    strip.append(controls, this.caption, this.notice, this.notes);
+    this.strip = strip;
+    this.controls = controls;
+    this.page.stage.before(strip);
+  }
+
+  // Above the window where the screen is wider than the window's shape,
+  // below it where it is taller; the window scaled into the rest.
+  layout() {
+    const page = this.page, form = page.form1;
+    // The window fitted first, so that whether the finger strip shows is
+    // known for this size (the resize may reach this strip first).
+    page.fit();
+    const w = form.offsetWidth, h = form.offsetHeight;
+    const room = viewportSize();
+    const wide = room.width / room.height > w / h;
+    // Below, the finger strip (on small and touch screens) stays next to the
+    // window it works, and this strip goes under both.
+    const finger = page.touchStrip?.shown && document.body.classList.contains('touch-strip-below')
+      ? page.touchStrip.node : null;
+    const under = finger ?? page.stage;
+    if (wide && this.strip.nextElementSibling !== page.stage) page.stage.before(this.strip);
+    if (!wide && this.strip.previousElementSibling !== under) under.after(this.strip);
+    this.strip.classList.toggle('below', !wide);
+    const bar = this.strip.offsetHeight - this.notes.offsetHeight;
+    // The notes take a fifth of the height (at least 5 lines; just those
+    // beside a finger strip, which needs the room); where the screen is
+    // tall, what the window and the finger strip leave.
+    let notes = finger ? 80 : Math.max(80, Math.round(room.height * 0.2));
+    const fingerHeight = finger ? finger.offsetHeight : 0;
+    if (!wide) notes = Math.max(notes, room.height - bar - fingerHeight - h * (room.width / w) - 8);
+    this.notes.style.height = `${Math.max(0, Math.round(notes))}px`;
+    page.reserve.height = this.strip.offsetHeight;
+    page.fit();
+  }
+
+  // ---- Clock, pause, speed ----
+  showClock() {
+    this.clock.textContent = clockText(this.page.ticks);
+    this.pause.textContent = this.page.clock.running ? 'Pause' : 'Resume';
+    this.showOpenBlock();
+  }
+
+  resume() {
+    this.page.run();
+  }
+
+  setSpeed(speed) {
+    this.page.clock.setSpeed(speed);
+    this.speedButtons.forEach((b, i) => b.setAttribute('aria-pressed', String(SPEEDS[i] === speed)));
+    this.writeLink();
+  }
+
+  restart() {
+    this.playing = null;
+    this.choice.value = '0';
+    this.page.restart();
+    if (!this.page.clock.running) this.page.run();
+    this.writeLink();
+  }
+
+  // The browser held the page (a frozen tab): the gap is said at once when
+  // the page is in sight, else on return.
+  pageHeld(ms, resumed = false) {
+    // A tick that comes before the page hears it was resumed: the resume
+    // event counts that time.
+    if (!resumed && this.frozenAt !== undefined) return;
+    this.held += ms;
+    if (!document.hidden) this.sayHeld();
+  }
+
+  sayHeld() {
+    if (this.held < 1000) return;
+    this.say(`The browser held this page: the plant stood still for ${duration(this.held)} (the run goes on from where it stopped).`);
+    this.held = 0;
+  }
+
+  say(text) {
+    this.notice.textContent = text;
+    this.fitAgain();
+  }
+
+  // A caption or a notice of another length: the window makes room again.
+  fitAgain() {
+    if (this.strip.offsetHeight !== this.page.reserve.height) this.layout();
+  }
+
+  // ---- Lessons and scenario files ----
+  startLesson(number) {
+    const lesson = this.lessons.find((l) => l.number === number);
+    if (!lesson) {
+      this.say(`There is no lesson ${number}: the lessons are 1 to ${this.lessons.length}.`);
+      return;
+    }
+    const scenario = this.lab.parse(lesson.text);
+    this.choice.value = String(number);
+    this.play(lesson.title, scenario);
+    this.writeLink();
+  }
+
+  async openFile() {
+    const file = this.fileInput.files[0];
+    this.fileInput.value = '';
+    if (!file) return;
+    const text = await file.text();
+    const scenario = this.lab.parse(text);
+    if (scenario.error) {
+      this.say(`${file.name}:${scenario.error}`);
+      return;
+    }
+    this.choice.value = '0';
+    this.play(file.name, scenario);
+    this.writeLink();
+  }
+
+  // Plays a scenario from the state of opening, its events at their ticks
+  // through the window's controls, its captions shown as their steps begin.
+  play(label, scenario) {
+    const lastTick = Math.max(0, ...scenario.events.map((e) => e.tick), ...scenario.captions.map((c) => c.tick));
+    this.playing = null;
+    this.page.restart();
+    this.playing = { label, events: scenario.events, captions: scenario.captions, ticks: scenario.ticks ?? lastTick, next: 0, nextCaption: 0, live: true, ended: false };
+    this.say(`${label}: playing. Moving a control takes over from the lesson.`);
+    if (!this.page.clock.running) this.page.run();
+  }
+
+  beforeTick() {
+    const p = this.playing;
+    if (!p || !p.live) return;
+    const tick = this.page.ticks + 1;
+    this.applying = true;
+    try {
+      while (p.next < p.events.length && p.events[p.next].tick <= tick) this.act(p.events[p.next++]);
+    } finally {
+      this.applying = false;
+    }
+    while (p.nextCaption < p.captions.length && p.captions[p.nextCaption].tick <= tick) {
+      const caption = p.captions[p.nextCaption++].text;
+      this.lab.say(caption);
+      this.caption.textContent = caption;
+      this.fitAgain();
+    }
+  }
+
+  afterTick() {
+    this.syncFigures();
+    const p = this.playing;
+    if (p && p.live && !p.ended && this.page.ticks >= p.ticks) {
+      // The lesson's last tick: paused, with every step's figures in view.
+      p.ended = true;
+      p.live = false;
+      this.page.stop();
+      this.say(`${p.label}: the end, at ${clockText(this.page.ticks)}. Every step's figures are below; Resume goes on in free play.`);
+    }
+    this.showClock();
+  }
+
+  // One event through the window's own controls, as the student's input
+  // would make it: the slider moves, the button acts.
+  act(event) {
+    const built = this.page.built;
+    const bars = built.scrollBars;
+    const [a, b] = event.args;
+    switch (event.kind) {
+      case 'slider': return bars.get(faceplateBar(a)).change(b);
+      case 'drag': return bars.get(faceplateBar(a)).dragThumbTo(b);
+      case 'release': return bars.get(faceplateBar(a)).releaseThumb();
+      case 'gain':
+      case 'integral':
+      case 'derivative': return bars.get(TUNING_BARS[event.kind]).change(a);
+      case 'auto': return built.nodes.get('Command1').click();
+      case 'manual': return built.nodes.get('Command2').click();
+    }
+    throw new Error(`unknown event ${event.kind}`);
+  }
+
+  // Any action not played by the lesson is the student's: the lesson stops
+  // playing there, and the run goes on as free play.
+  watchActions() {
+    const model = this.page.model;
+    for (const name of ACTIONS) {
+      const action = model[name];
+      model[name] = (...args) => {
+        if (!this.applying && this.playing?.live) {
+          this.playing.live = false;
+          this.say(`${this.playing.label}: you took over at ${clockText(this.page.ticks)}; the lesson's further steps will not play.`);
+        }
+        return action(...args);
+      };
+    }
+  }
+
+  // A fresh run (the window rebuilt): no figures, no step test, no caption.
+  reset() {
+    this.shownBlocks = 0;
+    this.steps.replaceChildren();
+    this.openItem = null;
+    this.caption.textContent = '';
+    this.fitAgain?.();
+    this.identified.textContent = '';
+    this.identified.hidden = true;
+    this.useSettings.disabled = true;
+    this.settings = null;
+    this.showClock();
+  }
+
+  // ---- Step figures ----
+  // A block's text as a list item: its captions, then its figures.
+  blockItem(text, open) {
+    const item = element('li', { className: open ? 'open' : '' });
+    const lines = text.replace(/\n+$/, '').split('\n');
+    const heading = lines.findIndex((line) => BLOCK_HEADING.test(line));
+    for (const caption of lines.slice(0, Math.max(0, heading))) item.append(element('p', { className: 'say' }, caption));
+    if (open) item.append(element('p', { className: 'sofar' }, 'This step so far:'));
+    item.append(element('pre', {}, lines.slice(Math.max(0, heading)).join('\n')));
+    return item;
+  }
+
+  syncFigures() {
+    const count = this.lab.blockCount();
+    if (count < this.shownBlocks) this.reset();
+    for (; this.shownBlocks < count; ++this.shownBlocks) {
+      this.openItem?.remove();
+      this.openItem = null;
+      this.steps.append(this.latest = this.blockItem(this.lab.block(this.shownBlocks), false));
+      this.showLatest();
+    }
+  }
+
+  // While the clock stands, the open step's figures as they stand too.
+  showOpenBlock() {
+    this.openItem?.remove();
+    this.openItem = null;
+    if (this.page.clock.running || this.page.ticks === 0) return;
+    this.syncFigures();
+    const text = this.lab.openBlock();
+    if (!text) return;
+    this.openItem = this.blockItem(text, true);
+    this.steps.append(this.latest = this.openItem);
+    this.showLatest();
+  }
+
+  // The newest figures scrolled into the notes' view (the notes alone
+  // scroll, not the page).
+  showLatest() {
+    if (this.latest) this.notes.scrollTop = this.latest.offsetTop;
+  }
+
+  // ---- Step test ----
+  // tarnwick-trace --identify --at SP on the run so far, SP the set point.
+  stepTest() {
+    const setPoint = this.page.model.sliderPosition(2);
+    const running = this.page.clock.running;
+    this.page.stop();  // the live run waits while the test runs
+    const result = setPoint < 10 || setPoint > 990
+      ? { ok: false, text: 'the step test needs a set point from 1 to 99 %' }
+      : this.lab.identify(setPoint, `${RUN_NAME}.txt`);
+    if (running) this.page.run();
+    this.identified.hidden = false;
+    this.identified.textContent = result.ok
+      ? `Step test at ${setPoint / 10} % (tarnwick-trace --identify --at ${setPoint / 10} ${RUN_NAME}.txt):\n${result.text}`
+      : `Step test at ${setPoint / 10} %: ${result.text}`;
+    this.settings = result.ok ? result.settings : null;
+    this.useSettings.disabled = !result.ok;
+  }
+
+  // GAIN, INTEGRAL and DERIVATIVE to the step test's settings: three
+  // completed slider changes.
+  applySettings() {
+    if (!this.settings) return;
+    const bars = this.page.built.scrollBars;
+    ['HScroll1', 'HScroll2', 'HScroll3'].forEach((name, i) => bars.get(name).change(this.settings[i]));
+  }
+
+  // ---- Files ----
+  scenarioText() {
+    const what = this.playing ? `, from ${this.playing.label}` : '';
+    return this.lab.scenario(`The operator's actions on the Tarnwick page${what}, ${clockText(this.page.ticks)} of plant time.\n` +
+      `tarnwick-trace ${RUN_NAME}.txt gives the page's CSV of this run.`);
+  }
+
+  download(name, type, text) {
+    const url = URL.createObjectURL(new Blob([text], { type }));
+    const a = element('a', { href: url, download: name });
+    document.body.append(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 60000);
+  }
+
+  // ---- Links ----
+  writeLink() {
+    const params = [];
+    const lesson = Number(this.choice.value);
+    if (lesson > 0) params.push(`lesson=${lesson}`);
+    if (this.page.clock.speed !== 1 || lesson > 0) params.push(`speed=${this.page.clock.speed}`);
+    const hash = params.length ? `#${params.join('&')}` : '';
+    if (hash === location.hash || (hash === '' && location.hash === '')) return;
+    history.replaceState(null, '', `${location.pathname}${location.search}${hash}`);
+  }
+
+  followLink() {
+    const { lesson, speed } = readLink();
+    if (speed) this.setSpeed(speed);
+    if (lesson) this.startLesson(lesson);
+  }
+}
+
+export function installClassroom(page) {
+  const classroom = new Classroom(page);
+  page.classroom = classroom;
+  classroom.followLink();
+  return classroom;
+}
