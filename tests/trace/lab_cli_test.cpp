@@ -106,6 +106,34 @@ TEST(TuningLab, UsageErrors) {
       {"--sweep gain=1:20:1 3-derivative.txt", "--sweep: gain: 1.0 to 20.0 leaves"},
       {"--block 1 3-derivative.txt", "--block needs --sweep"},
       {"--from 1 3-derivative.txt", "--from needs --compare"},
+      // Each mode with the options that do not go with it, and what each
+      // option needs.
+      {"--compare --compare 3-derivative.txt 4-simc.txt", "--compare is given twice"},
+      {"--sweep gain=1:2:1 --sweep integral=1:2:1 --sweep derivative=0:1:1",
+       "--sweep is given more than twice"},
+      {"--compare 3-derivative.txt 4-simc.txt --at 5", "--at does not go with --compare"},
+      {"--sweep gain=1:2:1 --simc 'k=1 tau=2 theta=1'", "--simc does not go with --sweep"},
+      {"--compare 3-derivative.txt 4-simc.txt --identify",
+       "--identify does not go with --compare or --sweep"},
+      {"--compare 3-derivative.txt 4-simc.txt --by iae", "--by needs --sweep"},
+      {"--compare 3-derivative.txt 4-simc.txt --to 5", "--to needs --svg"},
+      {"--sweep gain=1:2:1 --to 5 3-derivative.txt", "--to needs --compare"},
+      {"--sweep gain=1:2:1 3-derivative.txt 4-simc.txt", "only one base scenario may be given"},
+      {"--sweep gain=1:2:1 --sweep integral=1:2:1 --svg - 3-derivative.txt",
+       "--svg - and the sweep's CSV would both"},
+      {"--sweep gain=1:2:1 --sweep integral=4:5:1 --block 1 --svg x.svg --by overshoot "
+       "3-derivative.txt",
+       "--by overshoot: block 1 (AUTO) is not a set-point step"},
+      {"--simc 'k=1 tau=2 theta=1' --ticks 5", "--ticks does not go with --simc"},
+      {"--identify --band 1", "--band does not go with --identify"},
+      {"--identify --summary", "--summary does not go with --identify"},
+      {"--tauc 5", "--tauc needs --identify"},
+      {"--by iae 3-derivative.txt", "--by needs --sweep"},
+      {"3-derivative.txt 4-simc.txt", "only one scenario may be given"},
+      // Where several are wrong, the mode's own conflicts come first.
+      {"--compare --sweep gain=1:2:1 --at 5 --identify", "--compare and --sweep exclude each other"},
+      {"--compare 3-derivative.txt 4-simc.txt --block 1 --from 5 --svg - --ticks x",
+       "--block needs --sweep"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments);
@@ -255,6 +283,28 @@ TEST(TuningLab, CompareAndSweepWriteTheirFiles) {
   EXPECT_EQ(beyond.status, 2);
   EXPECT_EQ(beyond.err, "tarnwick-trace: --block 9: the scenario has 6 blocks, 0 to 5\n")
       << beyond.err;
+}
+
+// An output that cannot be written (standard output on a full disk) ends
+// every command alike: status 1 and the one line that says so, after what
+// the command had to say on standard error before.
+TEST(TraceCommandLine, FullOutputGivesStatus1AndOneLine) {
+  const std::string failed = "tarnwick-trace: writing the output failed: No space left on device\n";
+  for (const char* arguments :
+       {"--help", "--version", "3-derivative.txt", "--summary 3-derivative.txt",
+        "--simc 'k=1 tau=10 theta=1'", "--compare 3-derivative.txt 4-simc.txt",
+        "--sweep gain=5:6:1 --block 2 3-derivative.txt"}) {
+    SCOPED_TRACE(arguments);
+    const ToolRun run = tarnwick::test::RunCaptured(
+        "cd '" + std::string(TARNWICK_SOURCE_DIR) + "/lessons' && { '" + TARNWICK_TRACE_BINARY +
+            "' " + arguments + " < /dev/null > /dev/full; }",
+        "full");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.ends_with(failed)) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'),
+              std::string(arguments).starts_with("--sweep") ? 2 : 1)
+        << run.err;
+  }
 }
 
 }  // namespace

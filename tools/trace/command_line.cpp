@@ -1,15 +1,22 @@
-// The tool's shared command-line pieces.
+// The tool's command line: parsing it into a command, the errors and their
+// exit statuses, the outputs, and reading a scenario.
 #include "tools/trace/command_line.h"
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <string_view>
+#include <utility>
+
+#include "lab/compare.h"
 
 namespace tarnwick::trace {
 namespace {
@@ -29,20 +36,51 @@ std::string LessonsFolder() {
 
 }  // namespace
 
-int UsageError(const std::string& message) {
-  const std::string line = "tarnwick-trace: " + message + " (see tarnwick-trace --help)\n";
+Error UsageError(std::string message) { return {Failure::Usage, std::move(message)}; }
+Error InputError(std::string message) { return {Failure::Input, std::move(message)}; }
+Error OutputError(std::string message) { return {Failure::Output, std::move(message)}; }
+
+int ExitStatus(const Error& error) {
+  std::string line = "tarnwick-trace: " + error.message;
+  if (error.kind == Failure::Usage) line += " (see tarnwick-trace --help)";
+  line += "\n";
   std::fwrite(line.data(), 1, line.size(), stderr);
-  return 2;
+  return error.kind == Failure::Output ? 1 : 2;
 }
 
-int Fail(const std::string& message, int status) {
-  const std::string line = "tarnwick-trace: " + message + "\n";
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  return status;
+Outcome FinishOutput() {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    return OutputError(std::string("writing the output failed: ") + std::strerror(errno));
+  }
+  return {};
 }
 
-int ReadScenario(const std::optional<std::string>& path, bool ticksGiven, Scenario& scenario,
-                 std::int64_t& ticks, std::string& name) {
+OutputFile::~OutputFile() {
+  if (file_ && file_ != stdout) std::fclose(file_);
+}
+
+Outcome OutputFile::Open(const std::string& path) {
+  path_ = path;
+  file_ = path == "-" ? stdout : std::fopen(path.c_str(), "wb");
+  if (!file_) {
+    return OutputError(Printable(path, SIZE_MAX) + ": cannot create: " + std::strerror(errno));
+  }
+  return {};
+}
+
+Outcome OutputFile::Write(const std::string& text) {
+  std::FILE* const file = std::exchange(file_, nullptr);
+  const bool written =
+      std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0;
+  const bool closed = file == stdout || std::fclose(file) == 0;
+  if (!written || !closed) {
+    return OutputError(Printable(path_, SIZE_MAX) + ": writing failed: " + std::strerror(errno));
+  }
+  return {};
+}
+
+Outcome ReadScenario(const std::optional<std::string>& path, bool ticksGiven, Scenario& scenario,
+                     std::int64_t& ticks, std::string& name) {
   const bool fromStdin = !path || *path == "-";
   name = fromStdin ? "<stdin>" : *path;
   std::ifstream file;
@@ -63,7 +101,7 @@ int ReadScenario(const std::optional<std::string>& path, bool ticksGiven, Scenar
       }
     }
     if (!file) {
-      return Fail(Printable(name, SIZE_MAX) + ": cannot open: " + std::strerror(openError) +
+      return InputError(Printable(name, SIZE_MAX) + ": cannot open: " + std::strerror(openError) +
                   lessonHint);
     }
   }
@@ -73,32 +111,366 @@ int ReadScenario(const std::optional<std::string>& path, bool ticksGiven, Scenar
   ParseError error;
   errno = 0;
   if (!ParseScenario(in, scenario, error)) {
-    return Fail(shownName + ":" + std::to_string(error.line) + ": " + error.message);
+    return InputError(shownName + ":" + std::to_string(error.line) + ": " + error.message);
   }
   if (in.bad()) {
     const std::string reason = errno ? std::string(": ") + std::strerror(errno) : "";
-    return Fail(shownName + ": cannot read" + reason);
+    return InputError(shownName + ": cannot read" + reason);
   }
   if (!ticksGiven) {
     if (!scenario.ticks) {
-      return Fail(shownName + ": no tick count: give --ticks N or a line \"ticks N\"");
+      return InputError(shownName + ": no tick count: give --ticks N or a line \"ticks N\"");
     }
     ticks = *scenario.ticks;
   }
   if (const std::int64_t late = FirstEventAfter(scenario, ticks); late >= 0) {
     const ScenarioEvent& event = scenario.events[static_cast<std::size_t>(late)];
-    return Fail(shownName + ":" + std::to_string(event.line) + ": tick " +
+    return InputError(shownName + ":" + std::to_string(event.line) + ": tick " +
                 std::to_string(event.tick) + " lies after the last tick, " +
                 std::to_string(ticks) + ": the event would never happen");
   }
   if (const std::int64_t late = FirstCaptionAfter(scenario, ticks); late >= 0) {
     const ScenarioCaption& caption = scenario.captions[static_cast<std::size_t>(late)];
-    return Fail(shownName + ":" + std::to_string(caption.line) + ": tick " +
+    return InputError(shownName + ":" + std::to_string(caption.line) + ": tick " +
                 std::to_string(caption.tick) + " lies after the last tick, " +
                 std::to_string(ticks) + ": the caption would never show");
   }
 
-  return 0;
+  return {};
+}
+
+namespace {
+
+// An option that takes a value, given as "--name VALUE" or "--name=VALUE",
+// at most once.
+struct ValueOption {
+  const char* name;
+  std::optional<std::string> value;
+};
+
+// The arguments as given, before they make a command.
+struct Arguments {
+  ValueOption ticks{"--ticks", {}}, band{"--band", {}}, svg{"--svg", {}}, at{"--at", {}};
+  ValueOption simc{"--simc", {}}, step{"--step", {}}, tauc{"--tauc", {}};
+  ValueOption block{"--block", {}}, by{"--by", {}}, from{"--from", {}}, to{"--to", {}};
+  std::vector<std::string> sweeps;  // --sweep, once or twice
+  std::vector<std::string> paths;   // scenarios
+  bool compare = false;
+  bool summary = false;
+  bool summaryCsv = false;
+  bool identify = false;
+  bool help = false;
+  bool version = false;
+};
+
+// Reads the arguments in order; --help and --version end the reading.
+Outcome ReadArguments(int argc, char** argv, Arguments& a) {
+  ValueOption* const valueOptions[] = {&a.ticks, &a.band, &a.svg,   &a.at,   &a.simc, &a.step,
+                                       &a.tauc,  &a.block, &a.by,   &a.from, &a.to};
+  bool optionsEnded = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (optionsEnded || arg == "-" || !arg.starts_with("-")) {
+      a.paths.emplace_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+    } else if (arg == "--help" || arg == "-h") {
+      a.help = true;
+      return {};
+    } else if (arg == "--version") {
+      a.version = true;
+      return {};
+    } else if (arg == "--compare") {
+      if (a.compare) return UsageError("--compare is given twice");
+      a.compare = true;
+    } else if (arg == "--sweep" || arg.starts_with("--sweep=")) {
+      if (arg == "--sweep" && i + 1 >= argc) return UsageError("--sweep needs a value");
+      if (a.sweeps.size() == 2) return UsageError("--sweep is given more than twice");
+      a.sweeps.emplace_back(arg == "--sweep" ? std::string(argv[++i]) : std::string(arg.substr(8)));
+    } else if (arg == "--identify") {
+      if (a.identify) return UsageError("--identify is given twice");
+      a.identify = true;
+    } else if (arg == "--summary" || arg.starts_with("--summary=")) {
+      if (a.summary) return UsageError("--summary is given twice");
+      a.summary = true;
+      const std::string_view form = arg.substr(std::min(arg.size(), sizeof "--summary"));
+      if (arg.size() > 9 && form != "csv" && form != "text") {
+        return UsageError("--summary=" + Printable(std::string(form)) + ": the form is text or csv");
+      }
+      a.summaryCsv = form == "csv";
+    } else {
+      ValueOption* option = nullptr;
+      std::optional<std::string> value;
+      for (ValueOption* candidate : valueOptions) {
+        const std::string_view name = candidate->name;
+        if (arg == name) {
+          option = candidate;
+          if (i + 1 >= argc) return UsageError(std::string(name) + " needs a value");
+          value = argv[++i];
+        } else if (arg.starts_with(name) && arg.size() > name.size() && arg[name.size()] == '=') {
+          option = candidate;
+          value = std::string(arg.substr(name.size() + 1));
+        }
+      }
+      if (!option) return UsageError("unknown option " + Printable(std::string(arg), SIZE_MAX));
+      if (option->value) return UsageError(std::string(option->name) + " is given twice");
+      option->value = std::move(value);
+    }
+  }
+  return {};
+}
+
+// A decimal number within [low, high], or an error text.
+std::string ParseNumber(const std::string& text, double low, double high, double& value) {
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() ||
+      !(value >= low && value <= high)) {
+    char range[64];
+    std::snprintf(range, sizeof range, "%g to %g", low, high);
+    std::string message = "\"";
+    message += Printable(text);
+    message += "\" is not a number from ";
+    return message + range;
+  }
+  return {};
+}
+
+// --ticks and --band, as every command that runs a scenario takes them.
+Outcome ParseTicksAndBand(const Arguments& a, std::optional<std::int64_t>& ticks, double& band) {
+  if (a.ticks.value) {
+    std::int64_t count = 0;
+    if (auto message = ParseInteger(*a.ticks.value, 0, INT64_MAX, count); !message.empty()) {
+      return UsageError("--ticks: " + message);
+    }
+    ticks = count;
+  }
+  if (a.band.value) {
+    const std::string& text = *a.band.value;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), band);
+    if (ec != std::errc() || end != text.data() + text.size() || !(band > 0 && band <= 100)) {
+      return UsageError("--band: \"" + Printable(text) +
+                        "\" is not a width in % above 0, up to 100");
+    }
+  }
+  return {};
+}
+
+Outcome CheckSvgName(const Arguments& a) {
+  if (a.svg.value && a.svg.value->empty()) return UsageError("--svg: the file name is empty");
+  return {};
+}
+
+std::optional<std::string> OnlyPath(const Arguments& a) {
+  return a.paths.empty() ? std::nullopt : std::optional<std::string>(a.paths[0]);
+}
+
+// --compare FILE FILE...
+Outcome ParseCompare(const Arguments& a, CompareCommand& c) {
+  if (a.paths.size() < 2) return UsageError("--compare needs two scenarios or more");
+  if (a.block.value || a.by.value) {
+    return UsageError(std::string(a.block.value ? "--block" : "--by") + " needs --sweep");
+  }
+  if (!a.svg.value && (a.from.value || a.to.value)) {
+    return UsageError(std::string(a.from.value ? "--from" : "--to") + " needs --svg");
+  }
+  if (a.svg.value && *a.svg.value == "-") {
+    return UsageError("--svg - and the comparison would both write to standard output");
+  }
+  if (a.svg.value && a.paths.size() > static_cast<std::size_t>(kCompareMostRuns)) {
+    return UsageError("--svg draws at most " + std::to_string(kCompareMostRuns) +
+                      " runs in one picture, one colour each; compare fewer");
+  }
+  if (Outcome error = ParseTicksAndBand(a, c.ticks, c.band)) return error;
+  if (Outcome error = CheckSvgName(a)) return error;
+  for (const std::string& path : a.paths) {
+    if (path == "-" && std::count(a.paths.begin(), a.paths.end(), "-") > 1) {
+      return UsageError("standard input can be read once only");
+    }
+    if (path.empty()) return UsageError("a scenario's file name is empty");
+  }
+  c.paths = a.paths;
+  c.summaryCsv = a.summaryCsv;  // --summary picks the form; the figures are always printed
+  c.svg = a.svg.value;
+  c.from = a.from.value;
+  c.to = a.to.value;
+  return {};
+}
+
+// --sweep NAME=FROM:TO:STEP (once or twice) over a base scenario.
+Outcome ParseSweepCommand(const Arguments& a, SweepCommand& c) {
+  if (a.summary) return UsageError("--summary does not go with --sweep (it prints CSV)");
+  if (a.from.value || a.to.value) {
+    return UsageError(std::string(a.from.value ? "--from" : "--to") + " needs --compare");
+  }
+  if (a.paths.size() > 1) return UsageError("only one base scenario may be given");
+  for (const std::string& text : a.sweeps) {
+    SweepAxis axis;
+    if (std::string error = ParseSweep(text, axis); !error.empty()) {
+      return UsageError("--sweep: " + error);
+    }
+    for (const SweepAxis& other : c.plan.axes) {
+      if (other.kind == axis.kind) return UsageError("--sweep: " + axis.name + " is swept twice");
+    }
+    c.plan.axes.push_back(axis);
+  }
+  if (a.svg.value && c.plan.axes.size() != 2) return UsageError("--svg needs two --sweep");
+  if (a.svg.value && *a.svg.value == "-") {
+    return UsageError("--svg - and the sweep's CSV would both write to standard output");
+  }
+  if (a.by.value && !a.svg.value) return UsageError("--by needs --svg");
+  if (a.by.value) {
+    const std::string& by = *a.by.value;
+    if (by == "iae") {
+      c.measure = SweepMeasure::Iae;
+    } else if (by == "settling") {
+      c.measure = SweepMeasure::Settling;
+    } else if (by == "overshoot") {
+      c.measure = SweepMeasure::Overshoot;
+    } else {
+      return UsageError("--by: \"" + Printable(by) + "\" is not iae, settling or overshoot");
+    }
+  }
+  if (a.block.value) {
+    std::int64_t block = 0;
+    if (auto m = ParseInteger(*a.block.value, 0, 1000000, block); !m.empty()) {
+      return UsageError("--block: " + m + " (0 is the start)");
+    }
+    c.plan.block = static_cast<int>(block);
+  }
+  std::optional<std::int64_t> ticks;
+  if (Outcome error = ParseTicksAndBand(a, ticks, c.plan.band)) return error;
+  if (Outcome error = CheckSvgName(a)) return error;
+  if (!a.paths.empty() && a.paths[0].empty()) return UsageError("the scenario's file name is empty");
+  c.ticksGiven = ticks.has_value();
+  c.plan.ticks = ticks.value_or(0);
+  c.blockText = a.block.value;
+  c.svg = a.svg.value;
+  c.path = OnlyPath(a);
+  return {};
+}
+
+// --simc MODEL, or --identify [--at LEVEL] [--step PERCENT] [--tauc SECONDS]
+// [SCENARIO].
+Outcome ParseTuning(const Arguments& a, Command& command) {
+  if (a.simc.value && a.identify) return UsageError("--simc and --identify exclude each other");
+  const char* mode = a.identify ? "--identify" : "--simc";
+  for (const ValueOption* other : {&a.ticks, &a.band, &a.svg}) {
+    if (other->value) return UsageError(std::string(other->name) + " does not go with " + mode);
+  }
+  if (a.summary) return UsageError(std::string("--summary does not go with ") + mode);
+  const std::optional<std::string> path = OnlyPath(a);
+  if (path && a.simc.value) return UsageError("a scenario does not go with --simc");
+  if (a.simc.value) {
+    for (const ValueOption* other : {&a.at, &a.step, &a.tauc}) {
+      if (other->value) return UsageError(std::string(other->name) + " needs --identify");
+    }
+    SimcCommand simc;
+    if (std::string error = ParseModel(*a.simc.value, simc.model); !error.empty()) {
+      return UsageError("--simc: " + error);
+    }
+    command = simc;
+    return {};
+  }
+  IdentifyCommand identify;
+  OperatingPoint& point = identify.point;
+  if (a.at.value) {
+    if (auto e = ParseNumber(*a.at.value, kLowestTestLevel, kHighestTestLevel, point.level);
+        !e.empty()) {
+      return UsageError("--at: " + e +
+                        " (a level in %: the step test needs room to record the response "
+                        "before the level comes within 5 % of the top or the bottom, and the "
+                        "set-point step of 10 % after it room to overshoot)");
+    }
+  }
+  if (a.step.value) {
+    if (auto e = ParseNumber(*a.step.value, -50, 50, point.step); !e.empty() || point.step == 0) {
+      return UsageError("--step: " + (e.empty() ? "the step must not be 0" : e) +
+                        " (an output step in %)");
+    }
+  }
+  if (a.tauc.value) {
+    if (auto e = ParseNumber(*a.tauc.value, 0, 1e6, point.tauc); !e.empty()) {
+      return UsageError("--tauc: " + e + " (seconds)");
+    }
+  }
+  if (path && path->empty()) return UsageError("the scenario's file name is empty");
+  identify.path = path;
+  command = identify;
+  return {};
+}
+
+// A plain run: the CSV, --summary, --svg.
+Outcome ParseRun(const Arguments& a, RunCommand& c) {
+  if (Outcome error = ParseTicksAndBand(a, c.ticks, c.band)) return error;
+  if (a.at.value && !a.svg.value) return UsageError("--at needs --svg");
+  if (a.band.value && !a.summary) return UsageError("--band needs --summary");
+  if (Outcome error = CheckSvgName(a)) return error;
+  if (a.svg.value && *a.svg.value == "-" && a.summary) {
+    return UsageError("--svg - and --summary would both write to standard output");
+  }
+  c.path = OnlyPath(a);
+  if (c.path && c.path->empty()) return UsageError("the scenario's file name is empty");
+  c.summary = a.summary;
+  c.summaryCsv = a.summaryCsv;
+  c.svg = a.svg.value;
+  c.at = a.at.value;
+  return {};
+}
+
+}  // namespace
+
+Outcome ParseCommandLine(int argc, char** argv, Command& command) {
+  Arguments a;
+  if (Outcome error = ReadArguments(argc, argv, a)) return error;
+  if (a.help) {
+    command = HelpCommand{};
+    return {};
+  }
+  if (a.version) {
+    command = VersionCommand{};
+    return {};
+  }
+
+  // The lab's runs over several scenarios or tunings.
+  if (a.compare || !a.sweeps.empty()) {
+    if (a.compare && !a.sweeps.empty()) return UsageError("--compare and --sweep exclude each other");
+    for (const ValueOption* other : {&a.at, &a.simc, &a.step, &a.tauc}) {
+      if (other->value) {
+        return UsageError(std::string(other->name) + " does not go with " +
+                          (a.compare ? "--compare" : "--sweep"));
+      }
+    }
+    if (a.identify) return UsageError("--identify does not go with --compare or --sweep");
+    if (a.compare) {
+      CompareCommand compare;
+      if (Outcome error = ParseCompare(a, compare)) return error;
+      command = std::move(compare);
+    } else {
+      SweepCommand sweep;
+      if (Outcome error = ParseSweepCommand(a, sweep)) return error;
+      command = std::move(sweep);
+    }
+    return {};
+  }
+
+  // The rest take one scenario at most.
+  for (const ValueOption* other : {&a.block, &a.by, &a.from, &a.to}) {
+    if (other->value) {
+      return UsageError(std::string(other->name) + " needs " +
+                        (other == &a.block || other == &a.by ? "--sweep" : "--compare"));
+    }
+  }
+  if (a.paths.size() > 1) return UsageError("only one scenario may be given");
+  if (a.simc.value || a.identify) return ParseTuning(a, command);
+  if (a.step.value || a.tauc.value) {
+    return UsageError(std::string(a.step.value ? "--step" : "--tauc") + " needs --identify");
+  }
+  RunCommand run;
+  if (Outcome error = ParseRun(a, run)) return error;
+  command = std::move(run);
+  return {};
 }
 
 }  // namespace tarnwick::trace

@@ -1,35 +1,125 @@
-// What the tool's commands share: the one-line errors with their exit
-// statuses, options that take a value, and reading a scenario from a file,
-// standard input or the lessons.
+// The tool's command line: the arguments parsed once into a command (a
+// plain run, --simc, --identify, --compare, --sweep, --help, --version) with
+// its values checked, and the errors a command ends with, each of a kind
+// that sets the exit status in one place.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
+#include <variant>
+#include <vector>
 
+#include "lab/identify.h"
 #include "lab/scenario.h"
+#include "lab/simc.h"
+#include "lab/sweep.h"
 
 namespace tarnwick::trace {
 
-// A usage error: one line on standard error, and where to read more.
-// Returns 2, the exit status.
-int UsageError(const std::string& message);
+// What went wrong, which sets the exit status.
+enum class Failure {
+  Usage,   // bad usage: status 2, the line points at --help
+  Input,   // a bad scenario or a command it cannot serve: status 2
+  Output,  // an output could not be written, or memory ran out: status 1
+};
 
-// Any other error, one line; `status` 1 for output trouble, 2 for bad input.
-int Fail(const std::string& message, int status = 2);
+// An error: one line on standard error, nothing on standard output.
+struct Error {
+  Failure kind;
+  std::string message;
+};
 
-// An option that takes a value, given as "--name VALUE" or "--name=VALUE",
-// at most once.
-struct ValueOption {
-  const char* name;
-  std::optional<std::string> value;
+// Nothing on success, else the error the command ends with.
+using Outcome = std::optional<Error>;
+
+Error UsageError(std::string message);
+Error InputError(std::string message);
+Error OutputError(std::string message);
+
+// Writes the error's line to standard error and returns its exit status:
+// the one place where an error becomes a status.
+int ExitStatus(const Error& error);
+
+// Standard output flushed; an error if anything written to it was lost.
+Outcome FinishOutput();
+
+// A file a command writes its picture to ("-": standard output). A plain
+// run opens it before the run, so that a path that cannot be written fails
+// at once; the lab's commands open it when the picture is drawn.
+class OutputFile {
+ public:
+  OutputFile() = default;
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+  ~OutputFile();
+
+  Outcome Open(const std::string& path);
+  // Writes all of `text`, flushes and closes the file.
+  Outcome Write(const std::string& text);
+
+ private:
+  std::string path_;
+  std::FILE* file_ = nullptr;
 };
 
 // Reads a scenario: a file, standard input (no path or "-"), or one of the
-// lessons by name. On success returns 0 with `name` the file read and
-// `ticks` the scenario's tick count unless `ticksGiven`; else reports the
-// error and returns the exit status.
-int ReadScenario(const std::optional<std::string>& path, bool ticksGiven, Scenario& scenario,
-                 std::int64_t& ticks, std::string& name);
+// lessons by name. On success `name` is the file read and `ticks` the
+// scenario's tick count unless `ticksGiven`.
+Outcome ReadScenario(const std::optional<std::string>& path, bool ticksGiven, Scenario& scenario,
+                     std::int64_t& ticks, std::string& name);
+
+// The commands, each with the values the command line gives it. Values
+// checked against the scenario (a tick within the run) stay text until it
+// has been read.
+struct HelpCommand {};
+struct VersionCommand {};
+
+// A plain run: the CSV, or --summary, and --svg.
+struct RunCommand {
+  std::optional<std::string> path;  // none: standard input
+  std::optional<std::int64_t> ticks;
+  double band = 0.5;
+  bool summary = false;
+  bool summaryCsv = false;
+  std::optional<std::string> svg;  // "-": standard output
+  std::optional<std::string> at;   // --at, a tick of the run
+};
+
+struct SimcCommand {
+  ProcessModel model;
+};
+
+struct IdentifyCommand {
+  OperatingPoint point;
+  std::optional<std::string> path;  // the scenario that sets the outlet
+};
+
+struct CompareCommand {
+  std::vector<std::string> paths;
+  bool summaryCsv = false;
+  std::optional<std::int64_t> ticks;
+  double band = 0.5;
+  std::optional<std::string> svg;
+  std::optional<std::string> from, to;  // ticks of the longest run
+};
+
+struct SweepCommand {
+  SweepPlan plan;  // axes, block, band and any --ticks
+  bool ticksGiven = false;
+  std::optional<std::string> blockText;  // --block as given, for the errors
+  SweepMeasure measure = SweepMeasure::Iae;
+  std::optional<std::string> svg;
+  std::optional<std::string> path;
+};
+
+using Command = std::variant<HelpCommand, VersionCommand, RunCommand, SimcCommand,
+                             IdentifyCommand, CompareCommand, SweepCommand>;
+
+// Parses the arguments into `command`: every option that does not go with
+// the others, a missing or repeated value and a value out of range is a
+// usage error.
+Outcome ParseCommandLine(int argc, char** argv, Command& command);
 
 }  // namespace tarnwick::trace

@@ -6,19 +6,13 @@
 // bad usage or a bad scenario (one line on standard error, nothing on
 // standard output).
 
-#include <algorithm>
 #include <cerrno>
-#include <charconv>
-#include <climits>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iostream>
 #include <new>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
+#include <variant>
 
 #include "lab/scenario.h"
 #include "lab/trace_run.h"
@@ -125,141 +119,20 @@ constexpr const char* kUsage =
     "Exit status: 0 success; 1 an output could not be written or memory ran out;\n"
     "2 bad usage or a bad scenario (one line on standard error, nothing on standard output).\n";
 
-int Run(int argc, char** argv) {
-  ValueOption ticksOption{"--ticks", {}}, bandOption{"--band", {}}, svgOption{"--svg", {}},
-      atOption{"--at", {}};
-  ValueOption simcOption{"--simc", {}}, stepOption{"--step", {}}, taucOption{"--tauc", {}};
-  ValueOption blockOption{"--block", {}}, byOption{"--by", {}}, fromOption{"--from", {}},
-      toOption{"--to", {}};
-  ValueOption* const valueOptions[] = {&ticksOption, &bandOption,  &svgOption,  &atOption,
-                                       &simcOption,  &stepOption,  &taucOption, &blockOption,
-                                       &byOption,    &fromOption,  &toOption};
-  std::vector<std::string> sweeps;  // --sweep, once or twice
-  std::vector<std::string> paths;   // scenarios
-  bool compare = false;
-  bool summary = false;
-  bool summaryCsv = false;
-  bool identify = false;
-  bool optionsEnded = false;
-
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (optionsEnded || arg == "-" || !arg.starts_with("-")) {
-      paths.emplace_back(arg);
-      continue;
-    }
-    if (arg == "--") {
-      optionsEnded = true;
-    } else if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage, stdout);
-      return std::fflush(stdout) == 0 ? 0 : 1;
-    } else if (arg == "--version") {
-      std::fputs("tarnwick-trace " TARNWICK_VERSION "\n", stdout);
-      return std::fflush(stdout) == 0 ? 0 : 1;
-    } else if (arg == "--compare") {
-      if (compare) return UsageError("--compare is given twice");
-      compare = true;
-    } else if (arg == "--sweep" || arg.starts_with("--sweep=")) {
-      if (arg == "--sweep" && i + 1 >= argc) return UsageError("--sweep needs a value");
-      if (sweeps.size() == 2) return UsageError("--sweep is given more than twice");
-      sweeps.emplace_back(arg == "--sweep" ? std::string(argv[++i]) : std::string(arg.substr(8)));
-    } else if (arg == "--identify") {
-      if (identify) return UsageError("--identify is given twice");
-      identify = true;
-    } else if (arg == "--summary" || arg.starts_with("--summary=")) {
-      if (summary) return UsageError("--summary is given twice");
-      summary = true;
-      const std::string_view form = arg.substr(std::min(arg.size(), sizeof "--summary"));
-      if (arg.size() > 9 && form != "csv" && form != "text") {
-        return UsageError("--summary=" + Printable(std::string(form)) + ": the form is text or csv");
-      }
-      summaryCsv = form == "csv";
-    } else {
-      ValueOption* option = nullptr;
-      std::optional<std::string> value;
-      for (ValueOption* candidate : valueOptions) {
-        const std::string_view name = candidate->name;
-        if (arg == name) {
-          option = candidate;
-          if (i + 1 >= argc) return UsageError(std::string(name) + " needs a value");
-          value = argv[++i];
-        } else if (arg.starts_with(name) && arg.size() > name.size() && arg[name.size()] == '=') {
-          option = candidate;
-          value = std::string(arg.substr(name.size() + 1));
-        }
-      }
-      if (!option) return UsageError("unknown option " + Printable(std::string(arg), SIZE_MAX));
-      if (option->value) return UsageError(std::string(option->name) + " is given twice");
-      option->value = std::move(value);
-    }
-  }
-
-  if (compare || !sweeps.empty()) {
-    if (compare && !sweeps.empty()) return UsageError("--compare and --sweep exclude each other");
-    for (const ValueOption* other : {&atOption, &simcOption, &stepOption, &taucOption}) {
-      if (other->value) {
-        return UsageError(std::string(other->name) + " does not go with " +
-                          (compare ? "--compare" : "--sweep"));
-      }
-    }
-    if (identify) return UsageError("--identify does not go with --compare or --sweep");
-    LabOptions lab{ticksOption, bandOption, svgOption, blockOption, byOption, fromOption, toOption};
-    return compare ? Compare(paths, summary, summaryCsv, lab) : Sweep(sweeps, paths, summary, lab);
-  }
-  for (const ValueOption* other : {&blockOption, &byOption, &fromOption, &toOption}) {
-    if (other->value) {
-      return UsageError(std::string(other->name) + " needs " +
-                        (other == &blockOption || other == &byOption ? "--sweep" : "--compare"));
-    }
-  }
-  if (paths.size() > 1) return UsageError("only one scenario may be given");
-  const std::optional<std::string> path =
-      paths.empty() ? std::nullopt : std::optional<std::string>(paths[0]);
-
-  if (simcOption.value || identify) {
-    return TuningRules(simcOption, identify, atOption, stepOption, taucOption,
-                       {&ticksOption, &bandOption, &svgOption}, summary, path);
-  }
-  if (stepOption.value || taucOption.value) {
-    return UsageError(std::string(stepOption.value ? "--step" : "--tauc") + " needs --identify");
-  }
-
-  std::int64_t ticks = 0;
-  if (ticksOption.value) {
-    if (auto message = ParseInteger(*ticksOption.value, 0, INT64_MAX, ticks); !message.empty()) {
-      return UsageError("--ticks: " + message);
-    }
-  }
-  double band = 0.5;
-  if (bandOption.value) {
-    const std::string& text = *bandOption.value;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), band);
-    if (ec != std::errc() || end != text.data() + text.size() || !(band > 0 && band <= 100)) {
-      return UsageError("--band: \"" + Printable(text) +
-                        "\" is not a width in % above 0, up to 100");
-    }
-  }
-  if (atOption.value && !svgOption.value) return UsageError("--at needs --svg");
-  if (bandOption.value && !summary) return UsageError("--band needs --summary");
-  if (svgOption.value) {
-    if (svgOption.value->empty()) return UsageError("--svg: the file name is empty");
-    if (*svgOption.value == "-" && summary) {
-      return UsageError("--svg - and --summary would both write to standard output");
-    }
-  }
-  if (path && path->empty()) return UsageError("the scenario's file name is empty");
-
+// A plain run: one CSV row per tick, or the summary, and the pictures.
+Outcome Execute(const RunCommand& command) {
   Scenario scenario;
   std::string name;
-  if (const int status = ReadScenario(path, ticksOption.value.has_value(), scenario, ticks, name)) {
-    return status;
+  std::int64_t ticks = command.ticks.value_or(0);
+  if (Outcome error = ReadScenario(command.path, command.ticks.has_value(), scenario, ticks, name)) {
+    return error;
   }
 
   std::optional<SvgPictures> pictures;
   std::int64_t atTick = ticks;
-  if (svgOption.value) {
-    if (atOption.value) {
-      if (auto message = ParseInteger(*atOption.value, 0, ticks, atTick); !message.empty()) {
+  if (command.svg) {
+    if (command.at) {
+      if (auto message = ParseInteger(*command.at, 0, ticks, atTick); !message.empty()) {
         return UsageError("--at: tick " + message + " (the run's ticks)");
       }
     }
@@ -267,54 +140,57 @@ int Run(int argc, char** argv) {
     pictures->atTick = atTick;
   }
 
-  // Outputs: standard output carries the CSV, the summary or the SVG.
-  const bool svgToStdout = svgOption.value && *svgOption.value == "-";
-  std::FILE* svgFile = nullptr;
-  if (svgOption.value && !svgToStdout) {
-    svgFile = std::fopen(svgOption.value->c_str(), "wb");
-    if (!svgFile) {
-      return Fail(Printable(*svgOption.value, SIZE_MAX) + ": cannot create: " +
-                      std::strerror(errno),
-                  1);
-    }
+  // Outputs: standard output carries the CSV, the summary or the SVG. The
+  // picture's file is opened before the run, so that a path that cannot be
+  // written fails at once.
+  const bool svgToStdout = command.svg && *command.svg == "-";
+  OutputFile picture;
+  if (command.svg) {
+    if (Outcome error = picture.Open(*command.svg)) return error;
   }
   // The summary goes out block by block as each closes, so that nothing of
   // a long run is kept.
   std::optional<StepSummary> steps;
-  if (summary) {
-    if (summaryCsv) std::fputs((SummaryCsvHeader() + "\n").c_str(), stdout);
-    steps.emplace(band, [summaryCsv](const StepFigures& block) {
-      const std::string text = summaryCsv ? BlockCsvRow(block) + "\n" : BlockText(block);
+  if (command.summary) {
+    const bool csv = command.summaryCsv;
+    if (csv) std::fputs((SummaryCsvHeader() + "\n").c_str(), stdout);
+    steps.emplace(command.band, [csv](const StepFigures& block) {
+      const std::string text = csv ? BlockCsvRow(block) + "\n" : BlockText(block);
       std::fwrite(text.data(), 1, text.size(), stdout);
     });
   }
   const TraceOutputs outputs{
-      .csv = summary || svgToStdout ? nullptr : stdout,
+      .csv = command.summary || svgToStdout ? nullptr : stdout,
       .summary = steps ? &*steps : nullptr,
       .pictures = pictures ? &*pictures : nullptr,
   };
   if (!RunTrace(scenario, ticks, outputs)) {
-    if (svgFile) std::fclose(svgFile);
-    return Fail(std::string("writing the output failed: ") + std::strerror(errno), 1);
+    return OutputError(std::string("writing the output failed: ") + std::strerror(errno));
   }
   if (pictures) {
     const std::string caption = PictureCaption(name, atTick);
-    const std::string svg = SvgDocument(pictures->trend, pictures->pumpChart,
-                                        pictures->valveChart, caption);
-    std::FILE* out = svgFile ? svgFile : stdout;
-    const bool written = std::fwrite(svg.data(), 1, svg.size(), out) == svg.size() &&
-                         std::fflush(out) == 0;
-    const bool closed = !svgFile || std::fclose(svgFile) == 0;
-    if (!written || !closed) {
-      return Fail(Printable(*svgOption.value, SIZE_MAX) + ": writing failed: " +
-                      std::strerror(errno),
-                  1);
+    if (Outcome error = picture.Write(SvgDocument(pictures->trend, pictures->pumpChart,
+                                                  pictures->valveChart, caption))) {
+      return error;
     }
   }
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    return Fail(std::string("writing the output failed: ") + std::strerror(errno), 1);
-  }
-  return 0;
+  return FinishOutput();
+}
+
+Outcome Execute(HelpCommand) {
+  std::fputs(kUsage, stdout);
+  return FinishOutput();
+}
+
+Outcome Execute(VersionCommand) {
+  std::fputs("tarnwick-trace " TARNWICK_VERSION "\n", stdout);
+  return FinishOutput();
+}
+
+Outcome Run(int argc, char** argv) {
+  Command command;
+  if (Outcome error = ParseCommandLine(argc, argv, command)) return error;
+  return std::visit([](const auto& chosen) { return Execute(chosen); }, command);
 }
 
 }  // namespace
@@ -322,9 +198,11 @@ int Run(int argc, char** argv) {
 int main(int argc, char** argv) {
   // Running out of memory (a limit set with ulimit, say) is an error like
   // any other: one line, status 1.
+  Outcome error;
   try {
-    return Run(argc, argv);
+    error = Run(argc, argv);
   } catch (const std::bad_alloc&) {
-    return tarnwick::trace::Fail("out of memory", 1);
+    error = OutputError("out of memory");
   }
+  return error ? ExitStatus(*error) : 0;
 }
