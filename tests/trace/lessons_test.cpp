@@ -320,7 +320,7 @@ TEST(Lessons, WhatThePensDoIsWhatTheTraceShows) {
 TEST(Lessons, EveryLessonSwitchesToAutoWithoutABump) {
   const struct {
     const char* lesson;
-    double gain, integralTime;  // 0: Off
+    double gain, integralTime;  // an integral time of 0 stands for Off
   } cases[] = {{"1-proportional", 2, 0}, {"2-integral", 2, 10}, {"3-derivative", 6, 5},
                {"4-simc", 1.3, 12.4}};
   for (const auto& c : cases) {
