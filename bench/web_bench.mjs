@@ -67,7 +67,11 @@ async function page() {
         // timed with the pixels really drawn, as the desktop's repaint is.
         const drawn = () => canvases.forEach((g) => g.getImageData(0, 0, 1, 1));
         const time = (n, step) => { const t0 = performance.now(); for (let i = 0; i < n; ++i) step(); return (performance.now() - t0) * 1000 / n; };
-        time(50, () => { page.tick(); drawn(); });
+        // Warmed up as the desktop's benchmark is: the engine compiles the
+        // module's hot functions again, optimised, some hundred ticks in
+        // (tiering up), and the first ticks at a new scale draw the
+        // backgrounds afresh.
+        time(1500, () => { page.tick(); drawn(); });
         return time(400, () => { page.tick(); drawn(); });
       })()`);
     };
