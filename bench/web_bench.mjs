@@ -18,7 +18,7 @@ import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { Browser } from '../tests/web/cdp.mjs';
 import { parseScenario } from '../tests/web/scenario.mjs';
-import { serve } from '../tests/web/serve.mjs';
+import { serve } from '../tests/web/site_server.mjs';
 
 const root = path.join(path.dirname(fileURLToPath(import.meta.url)), '..');
 const siteDir = process.argv[2] ?? path.join(root, 'build-web/site');
@@ -102,7 +102,7 @@ async function lessonAt8x() {
   const server = await serve(siteDir);
   const browser = await Browser.launch();
   try {
-    const p = await browser.open(`${server.url}/index.html#lesson=3&speed=8`);
+    const p = await browser.open(`${server.url('/index.html')}#lesson=3&speed=8`);
     await p.until('window.tarnwickTest !== undefined && tarnwickTest.page.ticks > 0');
     const source = await p.eval('tarnwickTest.page.clock.source');
     const start = await p.eval('tarnwickTest.record(true)');

@@ -5,7 +5,7 @@
 //   node classroom_picture.mjs SITE_DIR LESSON TICK OUT.png [WIDTHxHEIGHT]
 import fs from 'node:fs';
 import { Browser } from './cdp.mjs';
-import { serve } from './serve.mjs';
+import { serve } from './site_server.mjs';
 
 const [siteDir, lesson, tickText, outPath, size = '1280x800'] = process.argv.slice(2);
 if (!outPath) {
@@ -16,7 +16,7 @@ const [width, height] = size.split('x').map(Number);
 const server = await serve(siteDir);
 const browser = await Browser.launch({ width, height });
 try {
-  const page = await browser.open(`${server.url}/index.html#lesson=${Number(lesson)}&speed=8`);
+  const page = await browser.open(`${server.url('/index.html')}#lesson=${Number(lesson)}&speed=8`);
   await page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: false });
   await page.until('window.tarnwickTest !== undefined && document.body.classList.contains("ready")');
   // Stopped at the tick, for a picture of one moment; the strip still says Pause.

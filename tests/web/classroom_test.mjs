@@ -16,7 +16,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { Browser } from './cdp.mjs';
-import { serve } from './serve.mjs';
+import { serve } from './site_server.mjs';
 
 const [sourceArgument, siteDir, traceArgument] = process.argv.slice(2);
 // Absolute: tarnwick-trace runs in a folder of its own.
@@ -42,7 +42,7 @@ after(async () => {
 const trace = (args, input) => execFileSync(tracePath, args, { cwd: work, input, maxBuffer: 1 << 28 }).toString('utf8');
 
 async function openPage(hash = '') {
-  const page = await browser.open(`${server.url}/index.html${hash}`);
+  const page = await browser.open(`${server.url('/index.html')}${hash}`);
   await page.until('window.tarnwickTest !== undefined && document.body.classList.contains("ready")');
   return page;
 }

@@ -9,7 +9,7 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { Browser } from './cdp.mjs';
-import { serve } from './serve.mjs';
+import { serve } from './site_server.mjs';
 
 const [siteDir, seconds = '20'] = process.argv.slice(2);
 if (!siteDir) throw new Error('usage: clock_test.mjs SITE_DIR [SECONDS]');
@@ -19,7 +19,7 @@ let server, browser, page;
 before(async () => {
   server = await serve(siteDir);
   browser = await Browser.launch();
-  page = await browser.open(`${server.url}/index.html`);
+  page = await browser.open(`${server.url('/index.html')}`);
   await page.until('window.tarnwickTest !== undefined && document.body.classList.contains("ready")');
   await page.until('tarnwickTest.page.ticks > 0');
 });

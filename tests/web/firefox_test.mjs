@@ -6,7 +6,7 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { Firefox } from './marionette.mjs';
-import { serve } from './serve.mjs';
+import { serve } from './site_server.mjs';
 
 const [siteDir] = process.argv.slice(2);
 if (!siteDir) throw new Error('usage: firefox_test.mjs SITE_DIR');
@@ -22,7 +22,7 @@ after(async () => {
 });
 
 test('the page starts and ticks', async () => {
-  await firefox.navigate(`${server.url}/index.html`);
+  await firefox.navigate(`${server.url('/index.html')}`);
   await firefox.until('window.tarnwickTest && document.body.classList.contains("ready")');
   const first = await firefox.eval('return tarnwickTest.ticks();');
   await firefox.until(`tarnwickTest.ticks() >= ${first + 4}`);
@@ -37,7 +37,7 @@ test('a slider moves by its arrow', async () => {
 
 test('a lesson link plays the lesson', async () => {
   await firefox.navigate('about:blank');  // opened afresh, not a change of the address's #
-  await firefox.navigate(`${server.url}/index.html#lesson=1&speed=8`);
+  await firefox.navigate(`${server.url('/index.html')}#lesson=1&speed=8`);
   await firefox.until('window.tarnwickTest && document.body.classList.contains("ready")');
   await firefox.until('tarnwickTest.page.ticks >= 8');
   assert.equal(await firefox.eval('return document.getElementById("lesson-choice").value;'), '1');

@@ -1,5 +1,7 @@
-// A tiny static web server for the page's tests: serves SITE_DIR on
-// 127.0.0.1 at a free port, and under /policy/NAME/ the same files with the
+// A tiny static web server for the page's tests and benchmark: serves
+// SITE_DIR on 127.0.0.1 at a free port, as a web host serves it (a page
+// opened from file:// cannot start a worker, so the page's clock falls back
+// to its own timer there), and under /policy/NAME/ the same files with the
 // Content-Security-Policy header NAME stands for. It notes every path asked
 // for and the answer's status.
 import http from 'node:http';
