@@ -55,8 +55,11 @@ async function page() {
     // AUTO, 600 ticks of history; then the timer stopped.
     await p.eval(`tarnwickTest.play([{tick: 1, kind: 'slider', args: [0, 500]}, {tick: 1, kind: 'integral', args: [100]},
       {tick: 1, kind: 'auto', args: []}], 600), true`);
-    // The whole tick with its drawing, in us, at a pixel ratio and scale.
-    const tickAndDrawing = async (ratio, scale) => {
+    // The whole tick with its drawing, in us, at a pixel ratio and scale;
+    // `moving`: the set point stepped 30 % <-> 70 % every 20 ticks, so the
+    // pens slope and the charts' working points move (settled, the charts'
+    // drawings repeat and the page skips them).
+    const tickAndDrawing = async (ratio, scale, moving = false) => {
       await p.send('Emulation.setDeviceMetricsOverride', { width: 1600, height: 1200, deviceScaleFactor: ratio, mobile: false });
       await p.until(`window.devicePixelRatio === ${ratio}`);
       return p.eval(`(() => {
@@ -71,12 +74,19 @@ async function page() {
         // module's hot functions again, optimised, some hundred ticks in
         // (tiering up), and the first ticks at a new scale draw the
         // backgrounds afresh.
-        time(1500, () => { page.tick(); drawn(); });
-        return time(400, () => { page.tick(); drawn(); });
+        let n = 0;
+        const step = () => {
+          if (${moving} && ++n % 20 === 0) page.model.changeSlider(2, n % 40 === 0 ? 300 : 700);
+          page.tick();
+          drawn();
+        };
+        time(1500, step);
+        return time(400, step);
       })()`);
     };
     const atOne = await tickAndDrawing(1, 1);
     const atThree = await tickAndDrawing(2, 1.5);
+    const atThreeMoving = await tickAndDrawing(2, 1.5, true);
     const modelTick = await p.eval(`(() => {
       const model = tarnwickTest.page.model;
       const time = (n, step) => { const t0 = performance.now(); for (let i = 0; i < n; ++i) step(); return (performance.now() - t0) * 1000 / n; };
@@ -91,7 +101,7 @@ async function page() {
       for (let i = 0; i < 5; ++i) { const t0 = performance.now(); lab.identify(600, 'tarnwick-run.txt'); times.push(performance.now() - t0); }
       return times.sort((a, b) => a - b)[2];
     })()`);
-    return { firstTick, atOne, atThree, modelTick, stepTest };
+    return { firstTick, atOne, atThree, atThreeMoving, modelTick, stepTest };
   } finally {
     await browser.close();
   }
@@ -131,6 +141,8 @@ row('page: tick + drawing, ratio 2, scale 1.5 (us)', web.atThree.toFixed(0));
 row('desktop: BM_WindowTick (us)', native.BM_WindowTick?.toFixed(0));
 row('page / desktop, ratio 1, scale 1', (web.atOne / native.BM_WindowTick).toFixed(2));
 row('page / desktop, ratio 2, scale 1.5', (web.atThree / native.BM_WindowTick).toFixed(2));
+row('page: the same, set point stepping (us)', web.atThreeMoving.toFixed(0));
+row('  / desktop', (web.atThreeMoving / native.BM_WindowTick).toFixed(2));
 row('page: model tick with trend and charts recorded (us)', web.modelTick.toFixed(1));
 row('desktop: BM_RunTick, the same to a no-op canvas (us)', native.BM_RunTick?.toFixed(1));
 row('desktop: BM_ModelTick, the model alone (us)', native.BM_ModelTick?.toFixed(2));

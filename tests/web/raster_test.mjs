@@ -11,7 +11,7 @@
 //
 //   node raster_test.mjs
 import assert from 'node:assert/strict';
-import { ThinLines, CAP_BEGIN, CAP_END, wideLine, roundLine, scrollArrow } from '../../web/page/pixels.js';
+import { ThinLines, CAP_BEGIN, CAP_END, wideLine, wideLineRows, PenFill, roundLine, scrollArrow } from '../../web/page/pixels.js';
 
 const key = ([x, y]) => `${x},${y}`;
 const sorted = (pixels) => pixels.map(key).sort();
@@ -69,6 +69,33 @@ for (const [what, x1, y1, x2, y2, width, round, expected, size = 1000] of WIDE) 
   draw(x1, y1, x2, y2, width, size, size, (x, y) => got.push([x, y]));
   assert.deepEqual(sorted(got), sorted(expected), what);
 }
+// Wide pens put straight into an image (the trend at several device pixels
+// to a window pixel): the level and upright segments of a pen are joined
+// into blocks before they are filled. Pen by pen, in order, the image must
+// be what the same lines give set pixel by pixel. The segments meet end to
+// end, overlap, leave a one-pixel gap, are upright, slope, and span the
+// area; the second pen crosses the first and must lie over it.
+const PENS = [
+  [1, 3, [[0, 5, 2.5, 5], [2.5, 5, 5, 5], [4, 5, 6.2, 5], [7.7, 5, 11, 5], [11, 5, 13, 8], [13, 8, 16, 8],
+    [20, 0, 20, 3], [20, 3, 20, 6], [20, 7, 20, 9], [-1, 15, 30, 15]]],
+  [2, 2, [[1, 4, 9, 4], [9, 4, 14, 4], [3, 0, 3, 12], [15, 2, 18, 12]]],
+];
+{
+  const W = 24, H = 20;
+  const joined = new Uint32Array(W * H), bySet = new Uint32Array(W * H);
+  const fill = new PenFill(joined, W);
+  for (const [colour, width, lines] of PENS) {
+    fill.colour = colour;
+    for (const [x1, y1, x2, y2] of lines) {
+      wideLineRows(x1, y1, x2, y2, width, W, H, fill.run, fill.block);
+      wideLine(x1, y1, x2, y2, width, W, H, (x, y) => { bySet[y * W + x] = colour; });
+    }
+    fill.flush();
+  }
+  const picture = (pixels) => Array.from({ length: H }, (_, y) => Array.from(pixels.subarray(y * W, (y + 1) * W)).join('')).join('\n');
+  assert.equal(picture(joined), picture(bySet), 'pens joined into blocks');
+}
+
 console.log(`${THIN.length + WIDE.length} lines drawn on the expected pixels`);
 
 // The scroll bars' arrows in their buttons' own pixels: at rest as read off

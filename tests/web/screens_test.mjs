@@ -144,6 +144,30 @@ describe('sharp at every size', () => {
     await page.send('Page.close');
   });
 
+  // What a frame paints is worked out again at a new scale, not kept from
+  // the last: from scale 1 to 2 at ratio 1 every container's painted
+  // pixels (those not its background colour) cover about four times the
+  // area (3.6-4.0 measured: a one-pixel line grows twofold, a fill fourfold;
+  // a frame still painted at the old scale grew 1.4-2.7 times).
+  test('a new scale paints every container afresh at that scale', async () => {
+    const page = await openAt(1366, 768, 1);
+    const painted = () => page.eval(`[...tarnwickTest.page.built.containers.values()].map((c) => {
+      const g = c.canvas.getContext('2d'), data = g.getImageData(0, 0, c.canvas.width, c.canvas.height).data;
+      const bg = [0, 8, 16].map((shift) => (c.background >>> shift) & 255);
+      let n = 0;
+      for (let i = 0; i < data.length; i += 4) if (data[i] !== bg[0] || data[i + 1] !== bg[1] || data[i + 2] !== bg[2]) ++n;
+      return n;
+    })`);
+    await page.eval('tarnwickTest.setScale(1), true');
+    const one = await painted();
+    await page.eval('tarnwickTest.setScale(2), true');
+    const two = await painted();
+    const off = one.map((n, i) => [n, two[i]]).filter(([a, b]) => a > 200 && Math.abs(b / a - 4) > 0.6);
+    assert.ok(one.filter((n) => n > 200).length >= 10, `painted pixels per container: ${one}`);
+    assert.deepEqual(off, [], 'containers whose painted area did not grow fourfold [scale 1, scale 2]');
+    await page.send('Page.close');
+  });
+
   // At ratio 2 and scale 1: the valve chart's grid lines (one pixel at any
   // scale) are one device pixel of pure yellow, not a blurred pair; the
   // trend's grid, a one-pixel pen, is two device pixels of pure yellow, as
@@ -186,6 +210,45 @@ describe('sharp at every size', () => {
     assert.deepEqual([...new Set(t.runs)], [2], `trend grid rows two pixels each: ${t.runs}`);
     assert.equal(t.blends, 0);
     await page.send('Page.close');
+  });
+});
+
+describe('drawn tick by tick', () => {
+  // A picture puts on its canvas only the rectangles a tick changed, and
+  // skips a drawing the same as the last: from a settled loop (outlet half
+  // open, integral 10 s, AUTO), set-point steps 30 % <-> 70 % move the pens
+  // of the trend and the working points on both charts, and after each
+  // burst of ticks each canvas must hold what the same last drawing gives
+  // drawn afresh on a clear buffer.
+  test('the pictures equal their last drawings drawn afresh, at three device pixels to a window pixel and at one', async () => {
+    for (const [ratio, scale] of [[2, 1.5], [1, 1]]) {
+      const page = await openAt(1366, 768, ratio);
+      await page.eval(`tarnwickTest.setScale(${scale}), tarnwickTest.play([{ tick: 1, kind: 'slider', args: [0, 500] },
+        { tick: 1, kind: 'integral', args: [100] }, { tick: 1, kind: 'auto', args: [] }], 600), true`);
+      const result = await page.eval(`(() => {
+        const page = tarnwickTest.page, wrong = [], moved = [0, 0, 0];
+        const pixels = (p) => p.g.getImageData(0, 0, p.canvas.width, p.canvas.height).data;
+        const differ = (a, b) => a.length !== b.length || a.some((v, i) => v !== b[i]);
+        let before = page.pictures.map(pixels);
+        for (let round = 0; round < 8; ++round) {
+          page.model.changeSlider(2, round % 2 ? 300 : 700);
+          for (let t = 0; t < 6; ++t) page.tick();
+          page.pictures.forEach((picture, i) => {
+            const drawn = pixels(picture);
+            if (differ(drawn, before[i])) ++moved[i];
+            picture.setResolution(picture.k);
+            if (differ(drawn, pixels(picture))) wrong.push('round ' + round + ', picture ' + i);
+            before[i] = drawn;
+          });
+        }
+        return { wrong, moved, k: page.pictures.map((picture) => picture.k) };
+      })()`);
+      assert.deepEqual(result.k, [ratio * scale, ratio * scale, ratio * scale]);
+      assert.deepEqual(result.wrong, [], `ratio ${ratio}, scale ${scale}`);
+      // The trend and both charts did change from burst to burst.
+      assert.ok(result.moved.every((n) => n >= 6), `bursts that changed each picture: ${result.moved}`);
+      await page.send('Page.close');
+    }
   });
 });
 

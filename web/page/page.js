@@ -6,7 +6,7 @@
 import { loadModel } from './model.js';
 import { Clock } from './clock.js';
 import { installClassroom } from './classroom.js';
-import { ThinLines, CAP_BEGIN, CAP_END, wideLine } from './pixels.js';
+import { ThinLines, CAP_BEGIN, CAP_END, wideLineRows, PenFill } from './pixels.js';
 import { buildWindow, css, px, pixelRect, TWIPS_PER_PIXEL, sizeCanvas, scaledCoordinate, scaledWidth, viewportSize } from './widgets.js';
 import { TouchStrip, lastPointerType } from './touch_strip.js';
 
@@ -70,7 +70,16 @@ function renderBackground(g, drawing, w, h, background) {
 // every line is set pixel by pixel, as the desktop draws them unsmoothed.
 // The model's commands are in window pixels of the picture; they are drawn
 // at k device pixels to a window pixel, pens k times as wide.
+//
+// Only what changed is touched: a drawing the same as the last is not
+// drawn again (a chart's lines while the plant is steady), and where a
+// drawing starts from the same clear area or background as the last, only
+// the rectangles the last one drew on are given back their base pixels,
+// and only those and the new ones are put on the canvas. At three device
+// pixels to a window pixel a chart's area is some 200,000 pixels; its two
+// lines cover a few thousand.
 const opaque = (c) => (0xff000000 | (c & 0xffffff)) >>> 0;  // 0x00BBGGRR to RGBA in memory
+const MARKS = 8;  // more rectangles than this are kept as the one around them
 
 class Picture {
   constructor(entry, drawings) {
@@ -80,7 +89,10 @@ class Picture {
     this.g = this.canvas.getContext('2d', { alpha: false });
     this.background = entry.background;
     this.drawings = drawings;
-    this.last = null;  // the last drawing's commands, to draw it again at another size
+    // The last drawing's commands (the first lastLength floats), to see
+    // whether the next one differs and to draw it again at another size.
+    this.last = new Float32Array(0);
+    this.lastLength = 0;
     this.setResolution(1);
   }
 
@@ -93,7 +105,12 @@ class Picture {
     this.image = this.g.createImageData(w, h);
     this.pixels = new Uint32Array(this.image.data.buffer);
     this.pixels.fill(opaque(this.background));
-    if (this.last) this.replay(this.last, false);
+    // What the pixels hold: the base they were last cleared to or given
+    // (-1 the clear colour, else a background's id; null not known), and
+    // the rectangles [x0, y0, x1, y1) drawn on it since.
+    this.base = null;
+    this.marks = [];
+    if (this.lastLength > 0) this.replay(this.last.subarray(0, this.lastLength), false);
     else this.g.putImageData(this.image, 0, 0);
   }
 
@@ -114,40 +131,117 @@ class Picture {
     return this.cache.get(id);
   }
 
+  // Whether `commands` are the last drawing's, float for float.
+  sameAsLast(commands) {
+    if (commands.length !== this.lastLength) return false;
+    const last = this.last;
+    for (let i = 0; i < commands.length; ++i) if (commands[i] !== last[i]) return false;
+    return true;
+  }
+
+  keep(commands) {
+    if (this.last.length < commands.length) this.last = new Float32Array(Math.max(commands.length, 2 * this.last.length));
+    this.last.set(commands);
+    this.lastLength = commands.length;
+  }
+
+  // The base's pixels back over the rectangle [x0, x1) x [y0, y1).
+  restore(base, x0, y0, x1, y1) {
+    const w = this.canvas.width, pixels = this.pixels;
+    const whole = x0 === 0 && x1 === w;  // rows whole: one stretch of memory
+    if (base < 0) {
+      const colour = opaque(this.background);
+      if (whole) pixels.fill(colour, y0 * w, y1 * w);
+      else for (let y = y0; y < y1; ++y) pixels.fill(colour, y * w + x0, y * w + x1);
+    } else {
+      const from = this.backgroundPixels(base);
+      if (whole) pixels.set(from.subarray(y0 * w, y1 * w), y0 * w);
+      else for (let y = y0; y < y1; ++y) pixels.set(from.subarray(y * w + x0, y * w + x1), y * w + x0);
+    }
+  }
+
   // Replays one tick's commands; runs of one pen are one batch of lines.
   // Each drawing starts afresh (a clear or a background), so the last one's
   // commands are all it takes to draw the picture again.
   replay(commands, keep = true) {
     if (commands.length === 0) return;
-    if (keep) this.last = commands.slice();
+    if (keep) {
+      if (this.sameAsLast(commands)) return;
+      this.keep(commands);
+    }
     const w = this.canvas.width, h = this.canvas.height, pixels = this.pixels, k = this.k;
     const d = (v) => scaledCoordinate(v, k);
     let colour = 0;
     const set = (x, y) => { pixels[y * w + x] = colour; };
+    const pen = new PenFill(pixels, w);
+    // The rectangles to put on the canvas, and those drawn on the base.
+    let changed = [], drawn = this.marks ?? [[0, 0, w, h]];
+    const mark = (x0, y0, x1, y1) => {
+      x0 = Math.max(0, Math.floor(x0)); y0 = Math.max(0, Math.floor(y0));
+      x1 = Math.min(w, Math.ceil(x1)); y1 = Math.min(h, Math.ceil(y1));
+      if (x0 < x1 && y0 < y1) drawn.push([x0, y0, x1, y1]);
+    };
     for (let i = 0; i < commands.length;) {
       const op = commands[i++];
-      if (op === PICTURE_CLEAR) {
-        pixels.fill(opaque(this.background));
-      } else if (op === PICTURE_BACKGROUND) {
-        pixels.set(this.backgroundPixels(commands[i++]));
+      if (op === PICTURE_CLEAR || op === PICTURE_BACKGROUND) {
+        const base = op === PICTURE_CLEAR ? -1 : commands[i++];
+        if (base === this.base && this.marks) {
+          for (const r of this.marks) this.restore(base, ...r);
+          changed.push(...this.marks);
+        } else if (base < 0) {
+          pixels.fill(opaque(this.background));
+          changed = [[0, 0, w, h]];
+        } else {
+          pixels.set(this.backgroundPixels(base));
+          changed = [[0, 0, w, h]];
+        }
+        this.base = base;
+        drawn = [];
       } else if (op === PICTURE_LINES) {
         colour = opaque(commands[i++]);
+        pen.colour = colour;
         const width = scaledWidth(Math.max(1, commands[i++]), k), n = commands[i++];
+        // Where the lines fall: each line's box when they are few, else
+        // the box around all of them; a pen's half width and two pixels
+        // for the ends' caps and rounding.
+        const reach = width / 2 + 2;
+        let x0 = Infinity, y0 = Infinity, x1 = -Infinity, y1 = -Infinity;
+        for (let j = 0; j < n; ++j) {
+          const ax = d(commands[i + 4 * j]), ay = d(commands[i + 4 * j + 1]);
+          const bx = d(commands[i + 4 * j + 2]), by = d(commands[i + 4 * j + 3]);
+          if (n <= 4) {
+            mark(Math.min(ax, bx) - reach, Math.min(ay, by) - reach, Math.max(ax, bx) + reach, Math.max(ay, by) + reach);
+          } else {
+            x0 = Math.min(x0, ax, bx); y0 = Math.min(y0, ay, by);
+            x1 = Math.max(x1, ax, bx); y1 = Math.max(y1, ay, by);
+          }
+        }
+        if (n > 4) mark(x0 - reach, y0 - reach, x1 + reach, y1 + reach);
         if (width <= 1) {
           const thin = new ThinLines(w, h, set);
           for (let j = 0; j < n; ++j, i += 4) thin.line(d(commands[i]), d(commands[i + 1]), d(commands[i + 2]), d(commands[i + 3]));
         } else {
           // Wider lines with flat ends.
           for (let j = 0; j < n; ++j, i += 4) {
-            wideLine(d(commands[i]), d(commands[i + 1]), d(commands[i + 2]), d(commands[i + 3]), width, w, h, set);
+            wideLineRows(d(commands[i]), d(commands[i + 1]), d(commands[i + 2]), d(commands[i + 3]), width, w, h, pen.run, pen.block);
           }
+          pen.flush();
         }
       } else {
         throw new Error(`unknown picture command ${op}`);
       }
     }
-    this.g.putImageData(this.image, 0, 0);
+    if (drawn.length > MARKS) drawn = [enclosing(drawn)];
+    this.marks = drawn;
+    changed.push(...drawn);
+    if (changed.length > MARKS) changed = [enclosing(changed)];
+    for (const [x0, y0, x1, y1] of changed) this.g.putImageData(this.image, 0, 0, x0, y0, x1 - x0, y1 - y0);
   }
+}
+
+// The rectangle around rectangles [x0, y0, x1, y1).
+function enclosing(rects) {
+  return rects.reduce((a, r) => [Math.min(a[0], r[0]), Math.min(a[1], r[1]), Math.max(a[2], r[2]), Math.max(a[3], r[3])]);
 }
 
 // ---- The page ----

@@ -156,28 +156,45 @@ const fuzzyEqual = (a, b) => Math.abs(a - b) * 1e12 <= Math.min(Math.abs(a), Mat
 
 const CORNER_X = new Float64Array(4), CORNER_Y = new Float64Array(4);
 
-// The pixels of an upright rectangle, its edges truncated.
-function span(left, right, top, bottom, areaWidth, areaHeight, pixel) {
+// The pixels of an upright rectangle, its edges truncated: `block(x0, y0,
+// x1, y1)` with the rectangle [x0, x1) x [y0, y1) when it holds any.
+function span(left, right, top, bottom, areaWidth, areaHeight, block) {
   const c0 = Math.max(0, Math.trunc(left)), c1 = Math.min(areaWidth, Math.trunc(right));
   const r0 = Math.max(0, Math.trunc(top)), r1 = Math.min(areaHeight, Math.trunc(bottom));
-  for (let y = r0; y < r1; ++y) for (let x = c0; x < c1; ++x) pixel(x, y);
+  if (c0 < c1 && r0 < r1) block(c0, r0, c1, r1);
 }
 
+// The same line, `pixel(x, y)` for each pixel it covers.
 export function wideLine(x1, y1, x2, y2, width, areaWidth, areaHeight, pixel) {
+  wideLineRows(x1, y1, x2, y2, width, areaWidth, areaHeight, (y, c0, c1) => {
+    for (let x = c0; x < c1; ++x) pixel(x, y);
+  });
+}
+
+// A wide line as runs of pixels: `row(y, x0, x1)` for each row it covers,
+// x0 <= x < x1, all within the area; a level or upright line as one
+// `block(x0, y0, x1, y1)` of rows [y0, y1) (by default, row by row). (A
+// trend drawn at three device pixels to a window pixel has thousands of
+// such lines a tick, most of them a few pixels long and, while the plant
+// is steady, level: a call per run rather than per pixel, blocks that the
+// caller may join, and a line wholly outside the area costs a comparison.)
+export function wideLineRows(x1, y1, x2, y2, width, areaWidth, areaHeight, row,
+  block = (c0, r0, c1, r1) => { for (let y = r0; y < r1; ++y) row(y, c0, c1); }) {
   if ((x1 === x2 && y1 === y2) || !(width > 0)) return;
-  const ax = x1 + NUDGE, ay = y1 + NUDGE, bx = x2 + NUDGE, by = y2 + NUDGE;
   const half = width / 2;
+  if (Math.max(x1, x2) + half + 1 < 0 || Math.min(x1, x2) - half - 1 > areaWidth ||
+      Math.max(y1, y2) + half + 1 < 0 || Math.min(y1, y2) - half - 1 > areaHeight) return;
+  const ax = x1 + NUDGE, ay = y1 + NUDGE, bx = x2 + NUDGE, by = y2 + NUDGE;
   if (fuzzyEqual(ay, by)) {
-    span(Math.min(ax, bx), Math.max(ax, bx), ay - half, ay + half, areaWidth, areaHeight, pixel);
+    span(Math.min(ax, bx), Math.max(ax, bx), ay - half, ay + half, areaWidth, areaHeight, block);
     return;
   }
   if (fuzzyEqual(ax, bx)) {
-    span(ax - half, ax + half, Math.min(ay, by), Math.max(ay, by), areaWidth, areaHeight, pixel);
+    span(ax - half, ax + half, Math.min(ay, by), Math.max(ay, by), areaWidth, areaHeight, block);
     return;
   }
-  // The rectangle's corners, and per row the run of centres inside it.
-  // (The corners are kept in two fixed arrays: a trend drawn at three
-  // device pixels to a window pixel has thousands of such lines a tick.)
+  // The rectangle's corners, and per row the run of centres inside it
+  // (kept in two fixed arrays, not a new pair per line).
   const length = Math.hypot(x2 - x1, y2 - y1);
   const px = (-(y2 - y1) / length) * half, py = ((x2 - x1) / length) * half;
   const cx = CORNER_X, cy = CORNER_Y;
@@ -199,7 +216,55 @@ export function wideLine(x1, y1, x2, y2, width, areaWidth, areaHeight, pixel) {
     }
     if (left > right) continue;
     const c0 = Math.max(0, Math.ceil(left - 0.5)), c1 = Math.min(areaWidth, Math.ceil(right - 0.5));
-    for (let x = c0; x < c1; ++x) pixel(x, y);
+    if (c0 < c1) row(y, c0, c1);
+  }
+}
+
+// A pen's wide lines put straight into 32-bit pixels `w` wide: `run` and
+// `block` are the callbacks wideLineRows calls. A level or upright line's
+// block waits to be joined by the next one of the pen that shares its rows
+// (or columns) and meets or overlaps it, so a steady pen's few hundred
+// segments are one block; a block is filled when the next does not join
+// it, and at `flush()`, which the caller makes before the colour changes.
+export class PenFill {
+  constructor(pixels, w) {
+    this.pixels = pixels;
+    this.w = w;
+    this.colour = 0;
+    this.waiting = false;
+    this.x0 = 0; this.y0 = 0; this.x1 = 0; this.y1 = 0;
+    // Pixels [x0, x1) of row y; a short run is set in a loop, a long one
+    // (a grid line across the area) filled.
+    this.run = (y, x0, x1) => {
+      const start = y * w + x0, end = y * w + x1, colour = this.colour;
+      if (end - start > 32) pixels.fill(colour, start, end);
+      else for (let p = start; p < end; ++p) pixels[p] = colour;
+    };
+    this.block = (x0, y0, x1, y1) => {
+      if (this.waiting) {
+        if (y0 === this.y0 && y1 === this.y1 && x0 <= this.x1 && x1 >= this.x0) {
+          this.x0 = Math.min(this.x0, x0);
+          this.x1 = Math.max(this.x1, x1);
+          return;
+        }
+        if (x0 === this.x0 && x1 === this.x1 && y0 <= this.y1 && y1 >= this.y0) {
+          this.y0 = Math.min(this.y0, y0);
+          this.y1 = Math.max(this.y1, y1);
+          return;
+        }
+        this.flush();
+      }
+      this.x0 = x0; this.y0 = y0; this.x1 = x1; this.y1 = y1;
+      this.waiting = true;
+    };
+  }
+
+  flush() {
+    if (!this.waiting) return;
+    this.waiting = false;
+    const { w, x0, x1, y0, y1 } = this;
+    if (x0 === 0 && x1 === w) this.pixels.fill(this.colour, y0 * w, y1 * w);  // whole rows: one stretch
+    else for (let y = y0; y < y1; ++y) this.run(y, x0, x1);
   }
 }
 

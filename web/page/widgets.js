@@ -140,12 +140,44 @@ class Container {
   }
 }
 
+// The pixels `draw(pixel)` names as one path, unsmoothed, as the window
+// draws its lines: pixels side by side along a row join into one rectangle
+// (a pipe fifteen device pixels wide is a run per row, not hundreds of
+// squares, which the canvas would fill one by one).
+function pixelPath(draw) {
+  const path = new Path2D();
+  let row = 0, from = 0, to = 0;  // the open run [from, to) of `row`
+  const close = () => { if (to > from) path.rect(from, row, to - from, 1); };
+  draw((x, y) => {
+    if (y === row && x === to) {
+      ++to;
+      return;
+    }
+    close();
+    row = y;
+    from = x;
+    to = x + 1;
+  });
+  close();
+  return path;
+}
+
+// Fills an element's pixels in its colour. The path is worked out once for
+// each scale and kept on the element: a frame repainted because a bar in it
+// moved fills its pipes again, without walking their pixels again.
+function fillPixels(g, e, k, draw) {
+  if (e.pathScale !== k) {
+    e.path = pixelPath(draw);
+    e.pathScale = k;
+  }
+  g.fillStyle = css(e.colour);
+  g.fill(e.path);
+}
+
 // Paints one drawn element (its twips give the pixels as on the desktop) at
 // k device pixels to a window pixel.
 function paintDrawn(g, e, k) {
   const block = (x, y, w, h) => fillBlock(g, k, x, y, w, h);
-  // Pixel by pixel, as the window draws its unsmoothed lines.
-  const pixels = () => (x, y) => g.rect(x, y, 1, 1);
   switch (e.kind) {
     case 'Label': {
       const r = pixelRect(e.left, e.top, e.width, e.height);
@@ -190,27 +222,18 @@ function paintDrawn(g, e, k) {
       if (e.lineWidth === 1 && scaledWidth(1, k) === 1) {
         // Pixel by pixel, as the window draws its thin lines.
         const d = (v) => scaledCoordinate(v, k);
-        g.fillStyle = css(e.colour);
-        g.beginPath();
-        new ThinLines(W, H, pixels()).line(d(x1), d(y1), d(x2), d(y2));
-        g.fill();
+        fillPixels(g, e, k, (pixel) => new ThinLines(W, H, pixel).line(d(x1), d(y1), d(x2), d(y2)));
         return;
       }
       if (e.lineWidth === 1) {
         // A thin line scaled: as wide as a window pixel, flat ends.
         const d = (v) => scaledCoordinate(v, k);
-        g.fillStyle = css(e.colour);
-        g.beginPath();
-        wideLine(d(x1), d(y1), d(x2), d(y2), scaledWidth(1, k), W, H, pixels());
-        g.fill();
+        fillPixels(g, e, k, (pixel) => wideLine(d(x1), d(y1), d(x2), d(y2), scaledWidth(1, k), W, H, pixel));
         return;
       }
       if (e.lineWidth > 1 && Number.isInteger(e.lineWidth)) {
         // Wider lines with round ends, unsmoothed too.
-        g.fillStyle = css(e.colour);
-        g.beginPath();
-        roundLine(x1 * k, y1 * k, x2 * k, y2 * k, scaledWidth(e.lineWidth, k), W, H, pixels());
-        g.fill();
+        fillPixels(g, e, k, (pixel) => roundLine(x1 * k, y1 * k, x2 * k, y2 * k, scaledWidth(e.lineWidth, k), W, H, pixel));
         return;
       }
       g.setTransform(k, 0, 0, k, 0, 0);
@@ -238,27 +261,18 @@ function paintDrawn(g, e, k) {
         // Pixel by pixel, as the window draws a thin circle, in the device
         // pixels of its square.
         const x0 = Math.round(r.x * k), y0 = Math.round(r.y * k);
-        g.fillStyle = css(e.colour);
-        g.beginPath();
-        thinEllipse(x0, y0, Math.round((r.x + r.w) * k) - x0 - 1, Math.round((r.y + r.h) * k) - y0 - 1, pixels());
-        g.fill();
+        fillPixels(g, e, k, (pixel) => thinEllipse(x0, y0, Math.round((r.x + r.w) * k) - x0 - 1, Math.round((r.y + r.h) * k) - y0 - 1, pixel));
         return;
       }
       if (e.circle && e.lineWidth === 1) {
         // A thin circle scaled: its pixel ring, centres half a pixel in.
-        g.fillStyle = css(e.colour);
-        g.beginPath();
-        wideCircle((r.x + r.w / 2) * k, (r.y + r.h / 2) * k, ((r.w - 1) / 2) * k, scaledWidth(1, k), W, H, pixels());
-        g.fill();
+        fillPixels(g, e, k, (pixel) => wideCircle((r.x + r.w / 2) * k, (r.y + r.h / 2) * k, ((r.w - 1) / 2) * k, scaledWidth(1, k), W, H, pixel));
         return;
       }
       if (e.circle && !e.insideOutline && Number.isInteger(e.lineWidth)) {
         // A wide circle unsmoothed, centred on the boundary.
         const radius = (r.w - 1) / 2;
-        g.fillStyle = css(e.colour);
-        g.beginPath();
-        wideCircle((r.x + radius) * k, (r.y + radius) * k, radius * k, scaledWidth(e.lineWidth, k), W, H, pixels());
-        g.fill();
+        fillPixels(g, e, k, (pixel) => wideCircle((r.x + radius) * k, (r.y + radius) * k, radius * k, scaledWidth(e.lineWidth, k), W, H, pixel));
         return;
       }
       // The outline is centred on the boundary, or lies wholly inside it.
