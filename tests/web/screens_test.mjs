@@ -215,11 +215,12 @@ describe('sharp at every size', () => {
 
 describe('drawn tick by tick', () => {
   // A picture puts on its canvas only the rectangles a tick changed, and
-  // skips a drawing the same as the last: from a settled loop (outlet half
-  // open, integral 10 s, AUTO), set-point steps 30 % <-> 70 % move the pens
-  // of the trend and the working points on both charts, and after each
-  // burst of ticks each canvas must hold what the same last drawing gives
-  // drawn afresh on a clear buffer.
+  // skips a drawing the same as the last; a frame repaints only where an
+  // element moved. From a settled loop (outlet half open, integral 10 s,
+  // AUTO), set-point steps 30 % <-> 70 % move the pens of the trend, the
+  // working points on both charts, the level, the valves' stems and the
+  // faceplate's bars; after each burst of ticks each canvas must hold what
+  // the same drawing, or the same frame, gives painted afresh whole.
   test('the pictures equal their last drawings drawn afresh, at three device pixels to a window pixel and at one', async () => {
     for (const [ratio, scale] of [[2, 1.5], [1, 1]]) {
       const page = await openAt(1366, 768, ratio);
@@ -227,7 +228,9 @@ describe('drawn tick by tick', () => {
         { tick: 1, kind: 'integral', args: [100] }, { tick: 1, kind: 'auto', args: [] }], 600), true`);
       const result = await page.eval(`(() => {
         const page = tarnwickTest.page, wrong = [], moved = [0, 0, 0];
-        const pixels = (p) => p.g.getImageData(0, 0, p.canvas.width, p.canvas.height).data;
+        const pixels = (p) => p.canvas.getContext('2d').getImageData(0, 0, p.canvas.width, p.canvas.height).data;
+        const containers = [...page.built.containers.values()];
+        let frames = containers.map(pixels), framesMoved = 0;
         const differ = (a, b) => a.length !== b.length || a.some((v, i) => v !== b[i]);
         let before = page.pictures.map(pixels);
         for (let round = 0; round < 8; ++round) {
@@ -240,13 +243,22 @@ describe('drawn tick by tick', () => {
             if (differ(drawn, pixels(picture))) wrong.push('round ' + round + ', picture ' + i);
             before[i] = drawn;
           });
+          containers.forEach((c, i) => {
+            const painted = pixels(c);
+            if (differ(painted, frames[i])) ++framesMoved;
+            c.setResolution(c.k);
+            c.paint();
+            if (differ(painted, pixels(c))) wrong.push('round ' + round + ', frame ' + (c.node.dataset.name ?? i));
+            frames[i] = painted;
+          });
         }
-        return { wrong, moved, k: page.pictures.map((picture) => picture.k) };
+        return { wrong, moved, framesMoved, k: page.pictures.map((picture) => picture.k) };
       })()`);
       assert.deepEqual(result.k, [ratio * scale, ratio * scale, ratio * scale]);
       assert.deepEqual(result.wrong, [], `ratio ${ratio}, scale ${scale}`);
       // The trend and both charts did change from burst to burst.
       assert.ok(result.moved.every((n) => n >= 6), `bursts that changed each picture: ${result.moved}`);
+      assert.ok(result.framesMoved >= 20, `frames changed over the bursts: ${result.framesMoved}`);
       await page.send('Page.close');
     }
   });

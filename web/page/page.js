@@ -528,15 +528,15 @@ class Page {
     w.moving.forEach((name, i) => {
       if (last && last.top[i] === d.top[i] && last.height[i] === d.height[i]) return;
       const e = this.built.drawn.get(name);
-      e.top = d.top[i];
-      e.height = d.height[i];
-      e.container.dirty = true;
+      e.container.change(e, () => {
+        e.top = d.top[i];
+        e.height = d.height[i];
+      });
     });
     w.switchedLines.forEach((name, i) => {
       if (last && last.lineVisible[i] === d.lineVisible[i]) return;
       const e = this.built.drawn.get(name);
-      e.visible = d.lineVisible[i];
-      e.container.dirty = true;
+      e.container.change(e, () => { e.visible = d.lineVisible[i]; });
     });
     if (!last || last.mode.text !== d.mode.text) {
       const mode = this.built.nodes.get('Text4');

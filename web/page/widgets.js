@@ -104,6 +104,41 @@ class Container {
     this.k = k;
     sizeCanvas(this.canvas, this.rect.w, this.rect.h, k);
     this.dirty = true;
+    this.damage = null;  // the whole surface
+  }
+
+  // Marks for the next paint the device pixels element `e` covered before
+  // `change()` and those it covers after: a bar that moves in a frame
+  // repaints its strip of the frame, not the frame's pipes and valve.
+  change(e, change) {
+    const before = this.reach(e);
+    change();
+    if (!this.dirty) {
+      this.dirty = true;
+      this.damage = [];
+    }
+    this.damage?.push(before, this.reach(e));
+  }
+
+  // The device pixels [x0, y0, x1, y1) an element may paint, with a pixel
+  // to spare each side (a line's half width and round ends, an outline's
+  // width, and two pixels more).
+  reach(e) {
+    let x0, y0, x1, y1;
+    const width = e.lineWidth ?? 1;
+    if (e.kind === 'Line') {
+      const ends = [e.left, e.top, e.width, e.height].map((v) => v / TWIPS_PER_PIXEL);
+      const m = width / 2 + 2;
+      [x0, y0, x1, y1] = [Math.min(ends[0], ends[2]) - m, Math.min(ends[1], ends[3]) - m, Math.max(ends[0], ends[2]) + m, Math.max(ends[1], ends[3]) + m];
+    } else if (e.kind === 'Label' || e.kind === 'Shape') {
+      const r = pixelRect(e.left, e.top, e.width, e.height), m = e.kind === 'Label' ? 0 : width + 2;
+      [x0, y0, x1, y1] = [r.x - m, r.y - m, r.x + r.w + m, r.y + r.h + m];
+    } else {
+      return [0, 0, this.canvas.width, this.canvas.height];
+    }
+    const k = this.k;
+    return [Math.max(0, Math.floor(x0 * k) - 1), Math.max(0, Math.floor(y0 * k) - 1),
+      Math.min(this.canvas.width, Math.ceil(x1 * k) + 1), Math.min(this.canvas.height, Math.ceil(y1 * k) + 1)];
   }
 
   setStacking(topToBottom) {
@@ -114,13 +149,29 @@ class Container {
     this.drawn = this.drawn.map((e, i) => ({ e, i })).sort((a, b) => rank(a.e) - rank(b.e) || a.i - b.i).map((x) => x.e);
   }
 
+  // Paints the whole surface, or only the marked rectangles: clipped to
+  // them, the background and, in their order, the elements that reach into
+  // them (the rest cannot change a pixel there).
   paint() {
+    const damage = this.damage;
     this.dirty = false;
+    this.damage = null;
     const g = this.canvas.getContext('2d');
     const k = this.k, w = this.rect.w, h = this.rect.h;
+    if (damage) {
+      g.save();
+      g.beginPath();
+      for (const [x0, y0, x1, y1] of damage) g.rect(x0, y0, x1 - x0, y1 - y0);
+      g.clip();
+    }
+    const meets = (r) => damage.some((d) => r[0] < d[2] && d[0] < r[2] && r[1] < d[3] && d[1] < r[3]);
     g.fillStyle = css(this.background);
     g.fillRect(0, 0, this.canvas.width, this.canvas.height);
-    for (const e of this.drawn) if (e.visible) paintDrawn(g, e, k);
+    // The labels' face, set once: each label saves and restores the state
+    // around its text, and setting a font is costly to do label by label.
+    g.font = INTERFACE_FONT;
+    g.textBaseline = 'top';
+    for (const e of this.drawn) if (e.visible && (!damage || meets(this.reach(e)))) paintDrawn(g, e, k);
     if (this.etched) {
       // The thin etched rectangle of a bordered frame, in the shades of its
       // own background: half as bright, and half as bright again (at most
@@ -137,6 +188,7 @@ class Container {
       g.fillStyle = css(shade(1.5));
       outline(1, 1);
     }
+    if (damage) g.restore();
   }
 }
 
@@ -175,7 +227,7 @@ function fillPixels(g, e, k, draw) {
 }
 
 // Paints one drawn element (its twips give the pixels as on the desktop) at
-// k device pixels to a window pixel.
+// k device pixels to a window pixel, texts in the face the caller set.
 function paintDrawn(g, e, k) {
   const block = (x, y, w, h) => fillBlock(g, k, x, y, w, h);
   switch (e.kind) {
@@ -204,9 +256,7 @@ function paintDrawn(g, e, k) {
         g.rect(x0, y0, Math.round((text.x + text.w) * k) - x0, Math.round((text.y + text.h) * k) - y0);
         g.clip();
         g.setTransform(k, 0, 0, k, 0, 0);
-        g.font = INTERFACE_FONT;
         g.fillStyle = '#000000';
-        g.textBaseline = 'top';
         g.textAlign = e.centred ? 'center' : 'left';
         e.lines ??= wrap(g, e.text, text.w);
         const x = e.centred ? text.x + text.w / 2 : text.x;
