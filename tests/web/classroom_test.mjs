@@ -124,7 +124,7 @@ describe('lessons opened by their links at 8x', () => {
         const positions = await page.eval('[0, 1, 2].map((i) => tarnwickTest.page.model.tuningPosition(i))');
         assert.deepEqual(positions, [gain, integral, derivative].map((v) => Math.round(Number(v) * 10)));
         // Three completed slider changes, as the window's readouts show.
-        assert.equal(await page.eval('document.querySelector(\'[data-name="Text6"]\').textContent'), String(Number(gain)));
+        assert.equal(await page.eval('document.querySelector(\'[data-name="Text6"]\').value'), String(Number(gain)));
         assert.deepEqual(page.errors, []);
       } finally {
         await page.send('Page.close').catch(() => {});
@@ -211,7 +211,7 @@ describe('the strip', () => {
       return [r.x + r.width / 2, r.y + r.height / 2]; })()`));
     await page.until('tarnwickTest.page.ticks > 3');
     await press(page, 'Restart');
-    assert.equal(await page.eval('document.querySelector(\'[data-name="Text4"]\').textContent'), 'MANUAL');
+    assert.equal(await page.eval('document.querySelector(\'[data-name="Text4"]\').value'), 'MANUAL');
     await page.until('tarnwickTest.page.ticks >= 12');
     await press(page, 'Pause');
     const n = await ticks(page);

@@ -75,7 +75,7 @@ test('hidden, the plant keeps its ticks and the window is drawn on return', asyn
   await browser.send('Target.activateTarget', { targetId: page.targetId });
   await other.send('Page.close').catch(() => {});
   await page.until('!document.hidden && !tarnwickTest.page.undrawn');
-  const texts = await page.eval(`tarnwickTest.page.windows.readouts.map((name) => document.querySelector('[data-name="' + name + '"]').textContent).join()`);
+  const texts = await page.eval(`tarnwickTest.page.windows.readouts.map((name) => document.querySelector('[data-name="' + name + '"]').value).join()`);
   assert.equal(texts, await page.eval('tarnwickTest.page.model.display().readouts.join()'));
   await page.eval('tarnwickTest.run(), true');
 });

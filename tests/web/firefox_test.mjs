@@ -26,13 +26,13 @@ test('the page starts and ticks', async () => {
   await firefox.until('window.tarnwickTest && document.body.classList.contains("ready")');
   const first = await firefox.eval('return tarnwickTest.ticks();');
   await firefox.until(`tarnwickTest.ticks() >= ${first + 4}`);
-  assert.equal(await firefox.eval('return document.querySelector(\'[data-name="Text4"]\').textContent;'), 'MANUAL');
+  assert.equal(await firefox.eval('return document.querySelector(\'[data-name="Text4"]\').value;'), 'MANUAL');
 });
 
 test('a slider moves by its arrow', async () => {
   await firefox.click('[data-name="VScroll1(0)"] .arrow.up');
   assert.equal(await firefox.eval('return tarnwickTest.page.model.sliderPosition(0);'), 1);
-  await firefox.until('document.querySelector(\'[data-name="Text2(0)"]\').textContent === "0.1"');
+  await firefox.until('document.querySelector(\'[data-name="Text2(0)"]\').value === "0.1"');
 });
 
 test('a lesson link plays the lesson', async () => {

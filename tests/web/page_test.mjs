@@ -68,12 +68,12 @@ describe('real input', () => {
     return [r.x + r.width / 2, r.y + r.height / 2];
   })()`);
   const bar = (name) => `[data-name="${name}"]`;
-  const readout = (name) => page.eval(`document.querySelector('[data-name="${name}"]').textContent`);
+  const readout = (name) => page.eval(`document.querySelector('[data-name="${name}"]').value`);
   const faceplate = (i) => page.eval(`tarnwickTest.page.model.sliderPosition(${i})`);
   const tuning = (i) => page.eval(`tarnwickTest.page.model.tuningPosition(${i})`);
   // The faceplate readouts follow at the next tick; the tuning ones at once.
   const readoutBecomes = (name, text) =>
-    page.until(`document.querySelector('[data-name="${name}"]').textContent === ${JSON.stringify(text)}`);
+    page.until(`document.querySelector('[data-name="${name}"]').value === ${JSON.stringify(text)}`);
 
   test('arrow clicks move a slider one step, track clicks one page', async () => {
     const cases = [

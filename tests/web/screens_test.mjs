@@ -415,4 +415,30 @@ describe('accessibility', () => {
     }
     await page.send('Page.close');
   });
+
+  // The window's readouts are editable text boxes of one line of at most 80
+  // characters; what is typed does nothing and the readout's next new value
+  // replaces it.
+  test('a readout takes one line of 80 characters, and its next value replaces what was typed', async () => {
+    const page = await openAt(1366, 768, 1);
+    // The first readout whose value moves from tick to tick.
+    const index = await page.eval(`(() => { const m = tarnwickTest.page.model, a = m.display().readouts;
+      tarnwickTest.page.tick(); const b = m.display().readouts; return a.findIndex((t, i) => t !== b[i]); })()`);
+    assert.ok(index >= 0, 'a readout that moves');
+    const selector = `#form1 [data-name="${await page.eval(`tarnwickTest.page.windows.readouts[${index}]`)}"]`;
+    const value = () => page.eval(`document.querySelector('${selector}').value`);
+    await page.eval(`(() => { const t = document.querySelector('${selector}'); t.focus(); t.select(); })()`);
+    // A pasted line break and Enter leave one line.
+    await page.send('Input.insertText', { text: 'ab\ncd' });
+    const enter = { key: 'Enter', code: 'Enter', windowsVirtualKeyCode: 13, nativeVirtualKeyCode: 13 };
+    await page.send('Input.dispatchKeyEvent', { type: 'keyDown', text: '\r', ...enter });
+    await page.send('Input.dispatchKeyEvent', { type: 'keyUp', ...enter });
+    assert.equal(await value(), 'ab cd');
+    await page.send('Input.insertText', { text: 'x'.repeat(5000) });
+    assert.equal(await value(), 'ab cd' + 'x'.repeat(75));
+    await page.eval('tarnwickTest.page.tick(), true');
+    assert.equal(await value(), await page.eval(`tarnwickTest.page.model.display().readouts[${index}]`));
+    assert.deepEqual(page.errors, []);
+    await page.send('Page.close');
+  });
 });

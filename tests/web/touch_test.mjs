@@ -113,7 +113,7 @@ describe('a phone, by touch', () => {
         await page.tap(x, y);
         // (A tap's click follows the finger's lift once the browser has seen the gesture.)
         await page.until(`document.querySelector(".touch-modebox").textContent === '${what === 'AUTO' ? 'AUTO' : 'MANUAL'}'`);
-        assert.equal(await page.eval(`document.querySelector('${win('Text4')}').textContent`), what === 'AUTO' ? 'AUTO' : 'MANUAL');
+        assert.equal(await page.eval(`document.querySelector('${win('Text4')}').value`), what === 'AUTO' ? 'AUTO' : 'MANUAL');
         reached.push([what]);
       } else {
         const before = await position(what);

@@ -36,7 +36,7 @@ describe('WebKit', () => {
     await webkit.until(`tarnwickTest.ticks() >= ${ticks + 2}`);
     for (const face of facesAtStart) assert.match(face, /: loaded$/, 'the site\'s faces loaded before the first drawing');
     // The first ticks replace the readouts' start-up texts.
-    assert.notEqual(await webkit.run('return document.querySelector(\'[data-name="Text16"]\').textContent'), 'Text16');
+    assert.notEqual(await webkit.run('return document.querySelector(\'[data-name="Text16"]\').value'), 'Text16');
   });
 
   test('a click on a slider\'s arrow moves the slider and the model', async () => {
@@ -45,7 +45,7 @@ describe('WebKit', () => {
     await webkit.click('[data-name="VScroll1(2)"] .arrow.up');
     await webkit.click('[data-name="HScroll1"] .arrow.right');
     assert.deepEqual(await read(), [setPoint + 1, gain + 1]);
-    await webkit.until(`document.querySelector('[data-name="Text6"]').textContent === '${(gain + 1) / 10}'`);
+    await webkit.until(`document.querySelector('[data-name="Text6"]').value === '${(gain + 1) / 10}'`);
   });
 
   // The classroom strip's lesson links, where this build of the page has

@@ -244,6 +244,12 @@ function enclosing(rects) {
   return rects.reduce((a, r) => [Math.min(a[0], r[0]), Math.min(a[1], r[1]), Math.max(a[2], r[2]), Math.max(a[3], r[3])]);
 }
 
+// A readout shows its new value from its start, whatever was typed in it.
+function showReadout(node, text) {
+  node.value = text;
+  node.scrollLeft = 0;
+}
+
 // ---- The page ----
 
 class Page {
@@ -523,7 +529,7 @@ class Page {
     const w = this.windows;
     d.readouts.forEach((text, i) => {
       if (last && last.readouts[i] === text) return;
-      this.built.nodes.get(w.readouts[i]).textContent = text;
+      showReadout(this.built.nodes.get(w.readouts[i]), text);
     });
     w.moving.forEach((name, i) => {
       if (last && last.top[i] === d.top[i] && last.height[i] === d.height[i]) return;
@@ -540,7 +546,7 @@ class Page {
     });
     if (!last || last.mode.text !== d.mode.text) {
       const mode = this.built.nodes.get('Text4');
-      mode.textContent = d.mode.text;
+      showReadout(mode, d.mode.text);
       mode.style.color = css(d.mode.colour);
       mode.style.background = css(d.mode.background);
     }

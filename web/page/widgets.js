@@ -22,6 +22,7 @@ export function viewportSize() {
 import { ThinLines, thinEllipse, roundLine, wideCircle, wideLine } from './pixels.js';
 import { ScrollBar } from './scroll_bar.js';
 
+const READOUT_LENGTH = 80;  // characters a readout holds, as the desktop's text boxes
 const INTERFACE_FONT = '8pt "Tarnwick Sans Narrow", "Arial Narrow", sans-serif';
 const BORDER_FACE = 0xc0c0c0;
 
@@ -431,12 +432,27 @@ export function buildWindow(layout, root, hooks) {
           // break one character, as the text box holds it).
           node.maxLength = node.value.length + 1024;
         } else {
-          node = document.createElement('div');
-          node.textContent = e.text ?? '';
-          node.setAttribute('role', 'status');
-          node.setAttribute('aria-live', 'off');
+          // A readout: editable, as the window's are, though what is typed
+          // does nothing and the next new value replaces it; one line of at
+          // most 80 characters, as the desktop's. (A text area of one line
+          // that takes no line break, because an input would centre its
+          // text in the box's height where the window's sits at the top.)
+          // A tap does not raise a phone's keyboard for it: typing there
+          // is never of use.
+          node = document.createElement('textarea');
+          node.rows = 1;
+          node.wrap = 'off';
+          node.value = e.text ?? '';
+          node.maxLength = READOUT_LENGTH;
+          node.spellcheck = false;
+          node.inputMode = 'none';
+          node.setAttribute('aria-multiline', 'false');
+          node.addEventListener('keydown', (event) => { if (event.key === 'Enter') event.preventDefault(); });
+          node.addEventListener('input', () => {
+            if (/[\r\n]/.test(node.value)) node.value = node.value.replace(/[\r\n]+/g, ' ');
+          });
         }
-        node.className = `textbox${e.centred ? ' centred' : ''}${e.multiLine ? ' multiline' : ''}`;
+        node.className = `textbox${e.centred ? ' centred' : ''}${e.multiLine ? ' multiline' : ' line'}`;
         node.style.color = css(e.colour);
         node.style.background = css(e.background);
         break;
@@ -468,10 +484,10 @@ export function buildWindow(layout, root, hooks) {
   }
   for (const names of order.values()) names.forEach((name, i) => { built.nodes.get(name).style.zIndex = String(i + 1); });
   // Keyboard order: the listed controls first, in their order; nothing else takes the focus.
-  for (const node of root.querySelectorAll('button, .scrollbar')) node.tabIndex = -1;
+  for (const node of root.querySelectorAll('button, .scrollbar, textarea.line')) node.tabIndex = -1;
   layout.tabOrder.forEach((name) => {
     const node = built.nodes.get(name);
-    if (node && node.tagName !== 'TEXTAREA') node.tabIndex = 0;
+    if (node) node.tabIndex = 0;
   });
   for (const tip of layout.toolTips) built.nodes.get(tip.element).title = tip.text;
   for (const c of built.containers.values()) c.paint();
