@@ -1,21 +1,26 @@
-// Headless Chromium driven over the DevTools protocol through a pipe
+// Chromium driven over the DevTools protocol through a pipe
 // (--remote-debugging-pipe: commands on fd 3, replies and events on fd 4,
 // each a JSON text ended by a NUL byte). Needs nothing beyond node.
+// Headless by default; with `display` (an X display, e.g. a private Xvfb's)
+// a real window, whose background tabs the browser treats as a desktop
+// browser does (hidden, their timers slowed).
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-const FLAGS = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+const FLAGS = ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
   '--disable-background-networking', '--disable-component-update', '--disable-sync',
   '--disable-extensions', '--mute-audio', '--hide-scrollbars', '--remote-debugging-pipe'];
 
 export class Browser {
-  static async launch({ width = 1100, height = 800 } = {}) {
+  static async launch({ width = 1100, height = 800, display = null } = {}) {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tarnwick-chromium-'));
     const binary = process.env.CHROMIUM ?? 'chromium';
-    const child = spawn(binary, [...FLAGS, `--user-data-dir=${profile}`, `--window-size=${width},${height}`, 'about:blank'],
-      { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
+    const mode = display ? ['--window-position=0,0'] : ['--headless'];
+    const env = display ? { ...process.env, DISPLAY: display } : process.env;
+    const child = spawn(binary, [...mode, ...FLAGS, `--user-data-dir=${profile}`, `--window-size=${width},${height}`, 'about:blank'],
+      { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'], env });
     const browser = new Browser(child, profile);
     await browser.send('Target.setDiscoverTargets', { discover: false });
     return browser;

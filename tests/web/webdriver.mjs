@@ -5,6 +5,7 @@
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import net from 'node:net';
+import { startXvfb, stopChild } from './xvfb.mjs';
 
 // MiniBrowser of WebKitGTK 4.1, wherever the machine's multiarch puts it.
 export function findMiniBrowser() {
@@ -26,22 +27,6 @@ function freePort() {
       const { port } = server.address();
       server.close(() => resolve(port));
     });
-  });
-}
-
-// Xvfb on the first free display: it writes the number to descriptor 3
-// once it listens.
-function startXvfb() {
-  const child = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
-    { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
-  return new Promise((resolve, reject) => {
-    let text = '';
-    child.stdio[3].on('data', (d) => {
-      text += d;
-      if (text.includes('\n')) resolve({ child, display: `:${text.trim()}` });
-    });
-    child.on('error', (error) => reject(new Error(`Xvfb could not start: ${error.message}`)));
-    child.on('exit', (code) => reject(new Error(`Xvfb ended (${code}) before it listened`)));
   });
 }
 
@@ -163,13 +148,7 @@ export class WebKit {
         // already gone
       }
     }
-    for (const child of [this.driver, this.xvfb]) {
-      if (child.pid === undefined || child.exitCode !== null || child.signalCode !== null) continue;
-      const exited = new Promise((r) => child.on('exit', r));
-      child.kill('SIGTERM');
-      const timer = setTimeout(() => child.kill('SIGKILL'), 5000);
-      await exited;
-      clearTimeout(timer);
-    }
+    await stopChild(this.driver);
+    await stopChild(this.xvfb);
   }
 }
