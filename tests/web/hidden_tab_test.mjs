@@ -58,7 +58,7 @@ const PROBE = `(() => {
     };
   }
   const readouts = () => page.windows.readouts
-    .map((name) => document.querySelector('[data-name="' + name + '"]').textContent).join();
+    .map((name) => document.querySelector('[data-name="' + name + '"]').value).join();
   document.addEventListener('visibilitychange', () => {
     probe.changes.push({ at: performance.now(), state: document.visibilityState });
     if (document.hidden || probe.onReturn) return;
