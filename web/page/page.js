@@ -245,9 +245,12 @@ function enclosing(rects) {
 }
 
 // A readout shows its new value from its start, whatever was typed in it.
+// (Only one with the focus may have been scrolled along its line; moving
+// the others would make the browser lay the page out again, readout by
+// readout, every tick.)
 function showReadout(node, text) {
   node.value = text;
-  node.scrollLeft = 0;
+  if (document.activeElement === node) node.scrollLeft = 0;
 }
 
 // ---- The page ----
