@@ -1,10 +1,12 @@
 // The page in Firefox ESR (Debian's firefox-esr, headless, driven over
-// Marionette): it starts and ticks, a slider's arrow moves the slider, and
-// a lesson's link plays the lesson through the window's controls.
+// Marionette): it starts and ticks, a slider's arrow moves the slider, the
+// small sliders' arrows show alike at scale 0.93, and a lesson's link plays
+// the lesson through the window's controls.
 //
 //   node firefox_test.mjs SITE_DIR
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { Firefox } from './marionette.mjs';
 import { serve } from './site_server.mjs';
 
@@ -33,6 +35,40 @@ test('a slider moves by its arrow', async () => {
   await firefox.click('[data-name="VScroll1(0)"] .arrow.up');
   assert.equal(await firefox.eval('return tarnwickTest.page.model.sliderPosition(0);'), 1);
   await firefox.until('document.querySelector(\'[data-name="Text2(0)"]\').value === "0.1"');
+});
+
+// At scale 0.93 Firefox once shrank the small sliders' left arrows to a
+// dot while the right ones kept their shape. On screen, each of the three
+// tuning sliders' arrow buttons holds as many black pixels on the left as
+// on the right, and more than a dot. (The 16 x 9 button's triangle has
+// columns of 1, 3 and 5 window pixels; at 0.93 device pixels to a window
+// pixel the 3 falls between device pixels in every browser, 6 are left.)
+test('the small sliders\' arrows alike at scale 0.93', async () => {
+  const arrows = await firefox.eval(`tarnwickTest.setScale(0.93);
+    return ['HScroll1', 'HScroll2', 'HScroll3'].flatMap((name) => ['left', 'right'].map((side) => {
+      const r = document.querySelector('[data-name="' + name + '"] .arrow.' + side).getBoundingClientRect();
+      return [name + ' ' + side, r.left * devicePixelRatio, r.top * devicePixelRatio, r.right * devicePixelRatio, r.bottom * devicePixelRatio];
+    }));`);
+  await firefox.eval('return new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve(true))));');
+  const { value } = await firefox.command('WebDriver:TakeScreenshot', { full: false });
+  const png = Buffer.from(value, 'base64');
+  const width = png.readUInt32BE(16);
+  const rgba = execFileSync('convert', ['png:-', '-depth', '8', 'rgba:-'], { input: png, maxBuffer: 1 << 28 });
+  const black = ([, left, top, right, bottom]) => {
+    let n = 0;
+    for (let y = Math.floor(top); y < Math.ceil(bottom); ++y) {
+      for (let x = Math.floor(left); x < Math.ceil(right); ++x) {
+        const i = 4 * (y * width + x);
+        if (rgba[i] < 64 && rgba[i + 1] < 64 && rgba[i + 2] < 64) ++n;
+      }
+    }
+    return n;
+  };
+  const counts = arrows.map((a) => `${a[0]}: ${black(a)}`);
+  for (let i = 0; i < arrows.length; i += 2) {
+    assert.equal(black(arrows[i]), black(arrows[i + 1]), counts.join(', '));
+    assert.ok(black(arrows[i]) > 1, counts.join(', '));
+  }
 });
 
 test('a lesson link plays the lesson', async () => {

@@ -133,11 +133,10 @@ export class WebKit {
     await this.command('DELETE', '/actions');
   }
 
-  // A PNG of the element as it is on screen.
-  async screenshot(selector) {
-    const element = await this.element(selector);
-    const id = Object.values(element)[0];
-    return Buffer.from(await this.command('GET', `/element/${id}/screenshot`), 'base64');
+  // A PNG of the browser window's viewport as it is on screen, one pixel
+  // to a device pixel.
+  async screenshot() {
+    return Buffer.from(await this.command('GET', '/screenshot'), 'base64');
   }
 
   async close() {

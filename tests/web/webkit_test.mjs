@@ -3,11 +3,13 @@
 // starts and ticks; a real click on a slider's arrow moves the slider and
 // the model; a lesson link of the classroom strip, where the page has one,
 // opens its lesson; the two charts draw every text of their backgrounds
-// whole, in the site's own face, inside the picture.
+// whole, in the site's own face, inside the picture, and the pictures show
+// on screen the very pixels the page drew.
 //
 //   node webkit_test.mjs SITE_DIR
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { WebKit } from './webdriver.mjs';
@@ -15,6 +17,14 @@ import { WebKit } from './webdriver.mjs';
 const [siteDir] = process.argv.slice(2);
 if (!siteDir) throw new Error('usage: webkit_test.mjs SITE_DIR');
 const url = pathToFileURL(path.join(siteDir, 'index.html')).href;
+
+// The RGBA pixels of a PNG (ImageMagick unpacks it; the size is the
+// header's).
+function unpackPng(png) {
+  const width = png.readUInt32BE(16), height = png.readUInt32BE(20);
+  const rgba = execFileSync('convert', ['png:-', '-depth', '8', 'rgba:-'], { input: png, maxBuffer: 1 << 28 });
+  return { width, height, rgba };
+}
 
 let webkit, facesAtStart;
 before(async () => {
@@ -102,6 +112,72 @@ describe('WebKit', () => {
       assert.ok(d.loaded, `"${d.text}" in ${d.font}: the face is loaded`);
       assert.equal(d.limited, false, `"${d.text}" squeezed to a width`);
       assert.ok(d.inside, `"${d.text}" in ${d.font} lies inside its picture`);
+    }
+  });
+
+  // The trend and both charts on screen are the pixels the page drew, one
+  // to a device pixel, at the scale the window opens with and at two more.
+  // Where WebKit resampled them (every canvas held on the graphics card,
+  // and every element above one, in a scaled window), the charts' small
+  // texts smeared into colours the page never drew, and the valve chart's
+  // axis title read "POSITON %". WebKit may still slip a canvas a row or a
+  // column where its edge falls between device pixels; the title's cell is
+  // checked pixel for pixel where it shows. A pixel is shown as drawn where
+  // no channel is more than 2 off; the outermost ring of a canvas, which
+  // the browser blends with the picture's sunken edge, is left out.
+  test('the pictures show the pixels the page drew', async () => {
+    await webkit.run('tarnwickTest.stop(); return true;');
+    try {
+      for (const scale of [null, 0.7, 0.93]) {
+        if (scale !== null) await webkit.run(`tarnwickTest.setScale(${scale}); return true;`);
+        const pictures = await webkit.run(`return new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => {
+          resolve(tarnwickTest.page.pictures.map((picture) => {
+            const c = picture.canvas, r = c.getBoundingClientRect(), ratio = devicePixelRatio;
+            const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+            let text = '';
+            for (let i = 0; i < data.length; i += 8192) text += String.fromCharCode(...data.subarray(i, i + 8192));
+            return { name: c.parentNode.dataset.name, width: c.width, height: c.height,
+              left: r.left * ratio, top: r.top * ratio, pixels: btoa(text) };
+          }));
+        })));`);
+        const shot = unpackPng(await webkit.screenshot());
+        for (const picture of pictures) {
+          const drawn = Buffer.from(picture.pixels, 'base64');
+          const near = (a, b) => Math.abs(a[0] - b[0]) <= 2 && Math.abs(a[1] - b[1]) <= 2 && Math.abs(a[2] - b[2]) <= 2;
+          const drawnAt = (x, y) => drawn.subarray(4 * (y * picture.width + x), 4 * (y * picture.width + x) + 3);
+          const shownAt = (x, y) => shot.rgba.subarray(4 * (y * shot.width + x), 4 * (y * shot.width + x) + 3);
+          // The share of [x0, x1) x [y0, y1) shown as drawn with the canvas at (dx, dy) on screen.
+          const asDrawn = (dx, dy, x0, y0, x1, y1) => {
+            let same = 0;
+            for (let y = y0; y < y1; ++y) for (let x = x0; x < x1; ++x) if (near(drawnAt(x, y), shownAt(x + dx, y + dy))) ++same;
+            return same / ((x1 - x0) * (y1 - y0));
+          };
+          const x0 = Math.floor(picture.left), y0 = Math.floor(picture.top);
+          const places = [[x0, y0], [x0 + 1, y0], [x0, y0 + 1], [x0 + 1, y0 + 1]];
+          const best = (...area) => Math.max(...places.map(([dx, dy]) => asDrawn(dx, dy, ...area)));
+          const label = `${picture.name} at scale ${scale ?? 'fit'} (${picture.width}x${picture.height} at ${picture.left.toFixed(2)}, ${picture.top.toFixed(2)})`;
+          // Every colour on screen is one the page drew.
+          const colours = new Set();
+          for (let i = 0; i < drawn.length; i += 4) colours.add((drawn[i] << 16) | (drawn[i + 1] << 8) | drawn[i + 2]);
+          let foreign = 0;
+          for (let y = 1; y < picture.height - 1; ++y) {
+            for (let x = 1; x < picture.width - 1; ++x) {
+              const [r, g, b] = shownAt(x0 + x, y0 + y);
+              if (!colours.has((r << 16) | (g << 8) | b)) ++foreign;
+            }
+          }
+          const share = foreign / ((picture.width - 2) * (picture.height - 2));
+          assert.ok(share <= 0.005, `${label}: ${(100 * share).toFixed(1)} % of it in colours the page did not draw`);
+          if (picture.name === 'Picture6') {
+            // The axis title's cell, (100, 228) to (176, 243) of the 246 x 253 grid.
+            const kx = picture.width / 246, ky = picture.height / 253;
+            const title = best(Math.floor(100 * kx), Math.floor(228 * ky), Math.ceil(176 * kx), Math.ceil(243 * ky));
+            assert.equal(title, 1, `${label}: the axis title, ${(100 * title).toFixed(1)} % of its pixels shown as drawn`);
+          }
+        }
+      }
+    } finally {
+      await webkit.run('tarnwickTest.page.fitToScreen(); tarnwickTest.run(); return true;');
     }
   });
 });

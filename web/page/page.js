@@ -7,7 +7,7 @@ import { loadModel } from './model.js';
 import { Clock } from './clock.js';
 import { installClassroom } from './classroom.js';
 import { ThinLines, CAP_BEGIN, CAP_END, wideLineRows, PenFill } from './pixels.js';
-import { buildWindow, css, px, pixelRect, TWIPS_PER_PIXEL, sizeCanvas, scaledCoordinate, scaledWidth, viewportSize } from './widgets.js';
+import { buildWindow, css, px, pixelRect, TWIPS_PER_PIXEL, sizeCanvas, surfaceContext, scaledCoordinate, scaledWidth, viewportSize } from './widgets.js';
 import { TouchStrip, lastPointerType } from './touch_strip.js';
 
 const FACEPLATE = ['VScroll1(0)', 'VScroll1(1)', 'VScroll1(2)'];
@@ -86,7 +86,7 @@ class Picture {
     this.canvas = entry.canvas;
     this.width = entry.width;    // the inner area in window pixels
     this.height = entry.height;
-    this.g = this.canvas.getContext('2d', { alpha: false });
+    this.g = surfaceContext(this.canvas, { alpha: false });
     this.background = entry.background;
     this.drawings = drawings;
     // The last drawing's commands (the first lastLength floats), to see

@@ -4,7 +4,7 @@
 // for the release, Escape puts it back), keys and the wheel; screen readers
 // hear the position in the units of the readout beside the slider.
 import { scrollArrow } from './pixels.js';
-import { fillBlock, sizeCanvas } from './widgets.js';
+import { fillBlock, sizeCanvas, surfaceContext } from './widgets.js';
 
 // Geometry of the classic style: square arrow buttons 16 px long at the
 // ends, a thumb whose length is the page step's share of the groove (at
@@ -97,7 +97,7 @@ export class ScrollBar {
   // The arrow of button `node`, up or at rest.
   drawArrow(node, pressed) {
     const canvas = node.firstChild, k = this.k ?? 1;
-    const g = canvas.getContext('2d');
+    const g = surfaceContext(canvas);
     g.clearRect(0, 0, canvas.width, canvas.height);
     g.fillStyle = '#000';
     const direction = ['up', 'down', 'left', 'right'].find((d) => node.classList.contains(d));

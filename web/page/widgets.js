@@ -49,6 +49,15 @@ export function sizeCanvas(canvas, w, h, k) {
   canvas.style.height = `${canvas.height / k}px`;
 }
 
+// A surface's 2D context, its pixels kept in memory, not on the graphics
+// card: the browser paints it with the window at the device pixels it
+// covers. WebKit makes a layer of a card-held canvas, and of every element
+// above it, and resamples those layers under the window's scale (the
+// charts' texts smeared, the valve chart's axis title read "POSITON %").
+export function surfaceContext(canvas, options = {}) {
+  return canvas.getContext('2d', { ...options, willReadFrequently: true });
+}
+
 // The device pixels of window pixels [x, x + w) x [y, y + h), filled.
 export function fillBlock(g, k, x, y, w, h) {
   const x0 = Math.round(x * k), y0 = Math.round(y * k);
@@ -157,7 +166,7 @@ class Container {
     const damage = this.damage;
     this.dirty = false;
     this.damage = null;
-    const g = this.canvas.getContext('2d');
+    const g = surfaceContext(this.canvas);
     const k = this.k, w = this.rect.w, h = this.rect.h;
     if (damage) {
       g.save();
