@@ -39,10 +39,11 @@ test('a slider moves by its arrow', async () => {
 
 // At scale 0.93 Firefox once shrank the small sliders' left arrows to a
 // dot while the right ones kept their shape. On screen, each of the three
-// tuning sliders' arrow buttons holds as many black pixels on the left as
-// on the right, and more than a dot. (The 16 x 9 button's triangle has
-// columns of 1, 3 and 5 window pixels; at 0.93 device pixels to a window
-// pixel the 3 falls between device pixels in every browser, 6 are left.)
+// tuning sliders' arrow buttons holds a triangle: columns of black pixels
+// 1, 3, ... from its tip, the left one the right one mirrored. (The 16 x 9
+// button's triangle has columns of 1, 3 and 5 window pixels; scaled by
+// 0.93 the 3 fell between device pixels and left a bar with a nub. Below
+// scale 1 the arrow is the one a 15 x 8 button has: columns 1 and 3.)
 test('the small sliders\' arrows alike at scale 0.93', async () => {
   const arrows = await firefox.eval(`tarnwickTest.setScale(0.93);
     return ['HScroll1', 'HScroll2', 'HScroll3'].flatMap((name) => ['left', 'right'].map((side) => {
@@ -54,20 +55,24 @@ test('the small sliders\' arrows alike at scale 0.93', async () => {
   const png = Buffer.from(value, 'base64');
   const width = png.readUInt32BE(16);
   const rgba = execFileSync('convert', ['png:-', '-depth', '8', 'rgba:-'], { input: png, maxBuffer: 1 << 28 });
-  const black = ([, left, top, right, bottom]) => {
-    let n = 0;
-    for (let y = Math.floor(top); y < Math.ceil(bottom); ++y) {
-      for (let x = Math.floor(left); x < Math.ceil(right); ++x) {
+  // The black pixels of each column of the button that holds any.
+  const columns = ([, left, top, right, bottom]) => {
+    const counts = [];
+    for (let x = Math.floor(left); x < Math.ceil(right); ++x) {
+      let n = 0;
+      for (let y = Math.floor(top); y < Math.ceil(bottom); ++y) {
         const i = 4 * (y * width + x);
         if (rgba[i] < 64 && rgba[i + 1] < 64 && rgba[i + 2] < 64) ++n;
       }
+      if (n > 0) counts.push(n);
     }
-    return n;
+    return counts;
   };
-  const counts = arrows.map((a) => `${a[0]}: ${black(a)}`);
+  const seen = arrows.map((a) => `${a[0]}: ${columns(a)}`).join('; ');
   for (let i = 0; i < arrows.length; i += 2) {
-    assert.equal(black(arrows[i]), black(arrows[i + 1]), counts.join(', '));
-    assert.ok(black(arrows[i]) > 1, counts.join(', '));
+    const left = columns(arrows[i]), right = columns(arrows[i + 1]);
+    assert.ok(left.length >= 2 && left.every((n, k) => n === 2 * k + 1), `a triangle from its tip: ${seen}`);
+    assert.deepEqual(right, [...left].reverse(), seen);
   }
 });
 

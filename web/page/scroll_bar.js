@@ -103,6 +103,14 @@ export class ScrollBar {
     const direction = ['up', 'down', 'left', 'right'].find((d) => node.classList.contains(d));
     const thickness = this.vertical ? this.rect.w : this.rect.h;
     const [w, h] = this.vertical ? [thickness, this.arrow] : [this.arrow, thickness];
+    if (k < 1) {
+      // Smaller than the window: the arrow the same rules give a button of
+      // the device pixels this one covers, pixel for pixel. Scaled down,
+      // the thin bars' triangle of 1, 3 and 5 pixels would lose a column
+      // between device pixels and show as a bar with a nub.
+      for (const [x, y, rw, rh] of scrollArrow(canvas.width, canvas.height, direction, pressed)) g.fillRect(x, y, rw, rh);
+      return;
+    }
     for (const [x, y, rw, rh] of scrollArrow(w, h, direction, pressed)) fillBlock(g, k, x, y, rw, rh);
   }
 
