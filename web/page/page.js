@@ -110,8 +110,8 @@ class Picture {
     // the rectangles [x0, y0, x1, y1) drawn on it since.
     this.base = null;
     this.marks = [];
+    this.g.putImageData(this.image, 0, 0);
     if (this.lastLength > 0) this.replay(this.last.subarray(0, this.lastLength), false);
-    else this.g.putImageData(this.image, 0, 0);
   }
 
   // The pixels of a background drawing rendered over the whole area, once.
@@ -175,7 +175,7 @@ class Picture {
     const set = (x, y) => { pixels[y * w + x] = colour; };
     const pen = new PenFill(pixels, w);
     // The rectangles to put on the canvas, and those drawn on the base.
-    let changed = [], drawn = this.marks ?? [[0, 0, w, h]];
+    let changed = [], drawn = this.marks;
     const mark = (x0, y0, x1, y1) => {
       x0 = Math.max(0, Math.floor(x0)); y0 = Math.max(0, Math.floor(y0));
       x1 = Math.min(w, Math.ceil(x1)); y1 = Math.min(h, Math.ceil(y1));
@@ -185,7 +185,7 @@ class Picture {
       const op = commands[i++];
       if (op === PICTURE_CLEAR || op === PICTURE_BACKGROUND) {
         const base = op === PICTURE_CLEAR ? -1 : commands[i++];
-        if (base === this.base && this.marks) {
+        if (base === this.base) {
           for (const r of this.marks) this.restore(base, ...r);
           changed.push(...this.marks);
         } else if (base < 0) {
