@@ -50,6 +50,7 @@ packages=(
   locales                                # a German locale for the number text test
   scdoc                                  # the manual pages, from docs/man/*.scd
   lintian man-db librsvg2-bin            # the package test: Debian policy, manual pages, icons
+  gnuplot-nox                            # the README's plotting example, run as the README gives it
   clang-14 lld-14 wasi-libc              # the browser edition: the core in WebAssembly
   libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32
   python3-fonttools zip                  # its fonts cut to Latin-1, its site as one zip
