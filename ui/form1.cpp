@@ -7,6 +7,7 @@
 #include <QSvgRenderer>
 
 #include "charts/operating_point_charts.h"
+#include "rows/controls.h"
 #include "sim/operator_handlers.h"
 #include "ui/slider_accessibility.h"
 
@@ -34,11 +35,10 @@ Form1::Form1(QWidget* parent)
   pictures_ = std::make_unique<Pictures>(Pictures{*drawnPictures_[0], *drawnPictures_[1], *drawnPictures_[2]});
   PaintBanner(*elements_.Get<PictureArea>("Picture2"));
   // Screen readers read and set the sliders in their readouts' units.
-  ScrollBar* const faceplate[3] = {elements_.Get<ScrollBar>("VScroll1(0)"),
-                                   elements_.Get<ScrollBar>("VScroll1(1)"),
-                                   elements_.Get<ScrollBar>("VScroll1(2)")};
-  ScrollBar* const tuning[3] = {elements_.Get<ScrollBar>("HScroll1"), elements_.Get<ScrollBar>("HScroll2"),
-                                elements_.Get<ScrollBar>("HScroll3")};
+  ScrollBar* const faceplate[3] = {Slider(ControlRole::Outlet), Slider(ControlRole::Output),
+                                   Slider(ControlRole::SetPoint)};
+  ScrollBar* const tuning[3] = {Slider(ControlRole::Gain), Slider(ControlRole::Integral),
+                                Slider(ControlRole::Derivative)};
   DescribeSliders(faceplate, tuning);
   Wire();
 }
@@ -48,26 +48,23 @@ Form1::~Form1() { timer_.stop(); }
 void Form1::Wire() {
   SimulationState& s = *state_;
   OperatorPanel& panel = *panel_;
-  auto* gain = elements_.Get<ScrollBar>("HScroll1");
-  auto* integral = elements_.Get<ScrollBar>("HScroll2");
-  auto* derivative = elements_.Get<ScrollBar>("HScroll3");
+  ScrollBar* gain = Slider(ControlRole::Gain);
+  ScrollBar* integral = Slider(ControlRole::Integral);
+  ScrollBar* derivative = Slider(ControlRole::Derivative);
   connect(gain, &ScrollBar::changed, this, [&s, &panel, gain] { ChangeGain(s, panel, gain->Position()); });
   connect(integral, &ScrollBar::changed, this,
           [&s, &panel, integral] { ChangeIntegralTime(s, panel, integral->Position()); });
   connect(derivative, &ScrollBar::changed, this,
           [&s, &panel, derivative] { ChangeDerivativeTime(s, panel, derivative->Position()); });
-  for (const char* name : {"VScroll1(0)", "VScroll1(1)", "VScroll1(2)"}) {
-    connect(elements_.Get<ScrollBar>(name), &ScrollBar::changed, this,
-            [&s, &panel] { ChangeFaceplateSlider(s, panel); });
+  for (ControlRole role : {ControlRole::Outlet, ControlRole::Output, ControlRole::SetPoint}) {
+    connect(Slider(role), &ScrollBar::changed, this, [&s, &panel] { ChangeFaceplateSlider(s, panel); });
   }
-  connect(elements_.Get<QPushButton>("Command1"), &QPushButton::clicked, this,
-          [&s, &panel] { ClickAuto(s, panel); });
-  connect(elements_.Get<QPushButton>("Command2"), &QPushButton::clicked, this,
-          [&s, &panel] { ClickManual(s, panel); });
+  connect(Button(ControlRole::Auto), &QPushButton::clicked, this, [&s, &panel] { ClickAuto(s, panel); });
+  connect(Button(ControlRole::Manual), &QPushButton::clicked, this, [&s, &panel] { ClickManual(s, panel); });
   auto showDescription = [this] {
     if (showDescriptionWindow) showDescriptionWindow();
   };
-  connect(elements_.Get<QPushButton>("Command3"), &QPushButton::clicked, this, showDescription);
+  connect(Button(ControlRole::Description), &QPushButton::clicked, this, showDescription);
   connect(WindowSurface(), &Surface::clicked, this, showDescription);
   // A click redraws a chart from the values the last tick drew.
   PictureArea& pump = *elements_.Get<PictureArea>("Picture3");
@@ -89,6 +86,11 @@ void Form1::Load() {
 }
 
 OperatorPanel& Form1::Panel() { return *panel_; }
+
+ScrollBar* Form1::Slider(ControlRole role) const { return elements_.Get<ScrollBar>(Control(role).name); }
+QPushButton* Form1::Button(ControlRole role) const {
+  return elements_.Get<QPushButton>(Control(role).name);
+}
 
 void Form1::Tick() {
   RunTick(*state_, *panel_, *pictures_);

@@ -4,12 +4,14 @@
 // state; its operator panel (window_panel.h) draws on its controls.
 #pragma once
 
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <memory>
 
 #include "base/simulation_state.h"
+#include "rows/controls.h"
 #include "tick/tick.h"
 #include "ui/toolkit/picture_area.h"
 #include "ui/toolkit/scroll_bar.h"
@@ -44,6 +46,9 @@ class Form1 : public QWidget {
   Surface* Container(const QString& name) const { return elements_.Container(name); }
   ScrollBar* Slider(const QString& name) const { return qobject_cast<ScrollBar*>(Widget(name)); }
   PictureArea* Picture(const QString& name) const { return qobject_cast<PictureArea*>(Widget(name)); }
+  // The operator's controls by role (rows/controls.h).
+  ScrollBar* Slider(ControlRole role) const;
+  QPushButton* Button(ControlRole role) const;
   // The surface the diagram is drawn on, 992 x 734 pixels.
   Surface* WindowSurface() const { return elements_.Container(QString()); }
 
