@@ -29,7 +29,7 @@ sources=(base/number_text.cpp base/operator_panel.cpp
          sim/controller.cpp sim/operator_handlers.cpp sim/supply_line.cpp sim/tank.cpp
          trend/*.cpp charts/*.cpp tick/*.cpp rows/*.cpp web/*.cpp
          # the lab the page uses: the run's scenario, step figures, step test and picture
-         lab/csv_row.cpp lab/scenario.cpp lab/step_summary.cpp lab/trace_run.cpp
+         lab/csv_row.cpp lab/live_run.cpp lab/scenario.cpp lab/step_summary.cpp lab/trace_run.cpp
          lab/svg_canvas.cpp lab/identify.cpp lab/fit.cpp lab/simc.cpp)
 
 # Compile (two at a time: the machines we share are small), then link a
