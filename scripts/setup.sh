@@ -8,7 +8,7 @@
 #
 # PRESET is a build preset: release (default; everything), program (only the
 # tarnwick program, in the release build), core-only or sanitize; or web,
-# the browser edition's site in build-web/ (scripts/build_web.sh). The build
+# the browser edition's module and site in build-web/. The build
 # is configured again, from a fresh cache, whenever the preset, the extra
 # options or CMakePresets.json differ from the last configure of that build
 # directory, so an option never sticks from an earlier run. With --log, the
@@ -30,7 +30,7 @@ case $preset in
   release | program) configure=release build_dir=build ;;
   core-only) configure=core-only build_dir=build-core ;;
   sanitize) configure=sanitize build_dir=build-asan ;;
-  web) configure= build_dir=build-web ;;
+  web) configure=web build_dir=build-web ;;
   *) echo "setup: unknown preset '$preset' (release, program, core-only, sanitize, web)" >&2; exit 2 ;;
 esac
 
@@ -53,6 +53,7 @@ packages=(
   gnuplot-nox                            # the README's plotting example, run as the README gives it
   clang-14 lld-14 wasi-libc              # the browser edition: the core in WebAssembly
   libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32
+  esbuild                                # the page's modules bundled into one script
   python3-fonttools zip                  # its fonts cut to Latin-1, its site as one zip
   chromium                               # its tests, in a real browser (headless)
   firefox-esr                            # and in Firefox ESR (headless, over Marionette)
@@ -122,9 +123,6 @@ build() {
   cmake --build --preset "$preset"
 }
 
-if [ "$preset" = web ]; then
-  build() { scripts/build_web.sh "$build_dir"; }
-fi
 if [ -n "$log" ]; then
   build "$@" >>"$log" 2>&1
 else
