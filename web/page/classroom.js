@@ -9,7 +9,8 @@
 // from the model module, made by tarnwick-trace's own code for the run's
 // scenario (lab.js), so the page and the runner cannot disagree.
 import { labOf } from './lab.js';
-import { LESSONS } from './lessons.js';
+// The lessons of lessons/, made into a module by the web build.
+import { LESSONS } from 'tarnwick-lessons';
 import { viewportSize } from './widgets.js';
 
 const SPEEDS = [1, 2, 4, 8];
