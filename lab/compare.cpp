@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "lab/lab_text.h"
 #include "lab/lab_svg.h"
 #include "lab/svg_canvas.h"
 
@@ -12,12 +13,6 @@ namespace tarnwick {
 namespace {
 
 constexpr double kTick = 0.25;
-
-std::string Fixed(double value, int decimals, const char* unit = "") {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f%s", decimals, value, unit);
-  return text;
-}
 
 std::string Time(double seconds) { return seconds < 0 ? "never" : Fixed(seconds, 2, " s"); }
 

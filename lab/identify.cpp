@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "lab/lab_text.h"
 #include "lab/trace_run.h"
 
 namespace tarnwick {
@@ -73,11 +74,8 @@ class OutletAtEnd : public TickObserver {
   float opening = 30;
 };
 
-std::string Percent(double value, const char* format = "%.2f") {
-  char text[32];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
-}
+// A figure in %, two decimals unless `format` says otherwise.
+std::string Percent(double value, const char* format = "%.2f") { return Format(format, value); }
 
 }  // namespace
 

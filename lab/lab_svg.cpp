@@ -3,14 +3,13 @@
 
 #include <cstdio>
 
+#include "lab/lab_text.h"
+
 namespace tarnwick {
 namespace {
 
-std::string Number(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.6g", value);
-  return text;
-}
+// Six significant digits: a coordinate to a millionth of the picture.
+std::string Number(double value) { return Format("%.6g", value); }
 
 }  // namespace
 

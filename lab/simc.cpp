@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "lab/lab_text.h"
 #include "base/sliders.h"
 
 namespace tarnwick {
@@ -49,19 +50,7 @@ int Position(double value, int low, int high) {
   return static_cast<int>(std::clamp(steps, static_cast<double>(low), static_cast<double>(high)));
 }
 
-std::string OneDecimal(int position) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f", position / 10.0);
-  return text;
-}
-
 }  // namespace
-
-std::string Short(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.4G", value);
-  return text;
-}
 
 std::string CheckModel(const ProcessModel& m) {
   if (!(m.gain > 0) || !std::isfinite(m.gain)) {
@@ -135,7 +124,7 @@ ControllerSettings ToController(const SimcSettings& simc) {
     // A shorter integral time is more integral action than the rules give.
     char times[32];
     std::snprintf(times, sizeof times, "%.1f", c.integralTime / (integralMax / 10.0));
-    note("integral " + Short(c.integralTime) + " s clamped to " + OneDecimal(integralMax) +
+    note("integral " + Short(c.integralTime) + " s clamped to " + Tenths(integralMax) +
          " s: " + times + " times SIMC's integral action, more aggressive than the rules");
   }
   if (c.integralTime * 10 < 0.5) note("integral " + Short(c.integralTime) + " s clamped to 0.1 s");
@@ -156,8 +145,8 @@ ControllerSettings ToController(const SimcSettings& simc) {
 }
 
 std::string SettingsLine(const ControllerSettings& c) {
-  return "settings: gain " + OneDecimal(c.gainPosition) + ", integral " +
-         OneDecimal(c.integralPosition) + " s, derivative " + OneDecimal(c.derivativePosition) +
+  return "settings: gain " + Tenths(c.gainPosition) + ", integral " +
+         Tenths(c.integralPosition) + " s, derivative " + Tenths(c.derivativePosition) +
          " s";
 }
 

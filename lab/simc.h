@@ -20,6 +20,8 @@
 
 #include <string>
 
+#include "lab/lab_text.h"  // Short(), which the reports use
+
 namespace tarnwick {
 
 // This controller's own dead time, s: it holds its output for a tick of
@@ -99,9 +101,5 @@ std::string ParseModel(const std::string& text, ProcessModel& model);
 // The model, SIMC's settings, this controller's and the settings line, as
 // the tool prints them.
 std::string SimcReport(const ProcessModel& model);
-
-// A number in the shortest form that keeps 4 significant digits ("0.2",
-// "12.35", "1.235E+04"), for the reports.
-std::string Short(double value);
 
 }  // namespace tarnwick

@@ -8,21 +8,13 @@
 #include <cstdarg>
 
 #include "base/model_constants.h"
+#include "lab/lab_text.h"
 #include "sim/operator_handlers.h"
 
 namespace tarnwick {
 namespace {
 
 constexpr double kTickSeconds = 0.25;
-
-std::string Format(const char* format, ...) {
-  char text[512];
-  va_list arguments;
-  va_start(arguments, format);
-  std::vsnprintf(text, sizeof text, format, arguments);
-  va_end(arguments);
-  return text;
-}
 
 // Slider positions in the units the window's readouts show.
 std::string SliderPercent(std::int16_t position) { return Format("%.1f %%", position / 10.0); }
@@ -51,13 +43,6 @@ std::string DescribeChange(const Settings& before, const Settings& after) {
   return text.empty() ? "no net change" : text;
 }
 
-// The shortest text that reads back to the same value.
-template <typename T>
-std::string Exact(T value) {
-  char text[40];
-  const auto result = std::to_chars(text, text + sizeof text, value);
-  return std::string(text, result.ptr);
-}
 // A time figure; "never" (-1) is an empty cell.
 std::string ExactTime(double seconds) { return seconds < 0 ? std::string() : Exact(seconds); }
 

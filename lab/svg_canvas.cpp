@@ -5,28 +5,22 @@
 #include <charconv>
 #include <cmath>
 
+#include "lab/lab_text.h"
+
 namespace tarnwick {
 namespace {
-
-// Shortest text that reads back as the same value (float or double).
-template <typename Number>
-void AppendNumber(std::string& out, Number value) {
-  char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, value);
-  out.append(text, result.ptr);
-}
 
 // A straight segment of a path: "M x1 y1L x2 y2".
 template <typename Number>
 void AppendSegment(std::string& out, Number x1, Number y1, Number x2, Number y2) {
   out += 'M';
-  AppendNumber(out, x1);
+  AppendExact(out, x1);
   out += ' ';
-  AppendNumber(out, y1);
+  AppendExact(out, y1);
   out += 'L';
-  AppendNumber(out, x2);
+  AppendExact(out, x2);
   out += ' ';
-  AppendNumber(out, y2);
+  AppendExact(out, y2);
 }
 
 // The background drawing stretched over width x height as the window's
@@ -45,13 +39,13 @@ void AppendBackground(std::string& out, const BackgroundDrawing& drawing, double
     switch (item.kind) {
       case DrawingItemKind::Panel:
         out += "<rect x=\"";
-        AppendNumber(out, std::min(x1, x2));
+        AppendExact(out, std::min(x1, x2));
         out += "\" y=\"";
-        AppendNumber(out, std::min(y1, y2));
+        AppendExact(out, std::min(y1, y2));
         out += "\" width=\"";
-        AppendNumber(out, std::fabs(x2 - x1));
+        AppendExact(out, std::fabs(x2 - x1));
         out += "\" height=\"";
-        AppendNumber(out, std::fabs(y2 - y1));
+        AppendExact(out, std::fabs(y2 - y1));
         out += "\" fill=\"" + colour + "\"/>\n";
         break;
       case DrawingItemKind::Line:
@@ -82,15 +76,15 @@ void AppendBackground(std::string& out, const BackgroundDrawing& drawing, double
                                                    : length / 2;
           middle = (x2 - x1) / 2;
           transform = " transform=\"translate(";
-          AppendNumber(transform, x1);
+          AppendExact(transform, x1);
           transform += ' ';
-          AppendNumber(transform, y2);
+          AppendExact(transform, y2);
           transform += ") rotate(-90)\"";
         }
         out += "<text x=\"";
-        AppendNumber(out, along);
+        AppendExact(out, along);
         out += "\" y=\"";
-        AppendNumber(out, middle);
+        AppendExact(out, middle);
         out += "\"" + transform + " font-size=\"" + std::to_string(pixels) + "\"";
         if (item.bold) out += " font-weight=\"bold\"";
         out += " text-anchor=\"" + std::string(anchor) +
@@ -147,13 +141,13 @@ void SvgCanvas::SetBackground(const BackgroundDrawing& drawing) {
 
 std::string SvgCanvas::Element(const char* id, double x, double y) const {
   std::string out = "<svg id=\"" + SvgEscaped(id) + "\" x=\"";
-  AppendNumber(out, x);
+  AppendExact(out, x);
   out += "\" y=\"";
-  AppendNumber(out, y);
+  AppendExact(out, y);
   out += "\" width=\"";
-  AppendNumber(out, width_);
+  AppendExact(out, width_);
   out += "\" height=\"";
-  AppendNumber(out, height_);
+  AppendExact(out, height_);
   out += "\" overflow=\"hidden\">\n<rect width=\"100%\" height=\"100%\" fill=\"" +
          SvgColour(background_) + "\"/>\n";
   if (drawing_) AppendBackground(out, *drawing_, width_, height_);
@@ -194,26 +188,26 @@ std::string SvgDocument(const SvgCanvas& trend, const SvgCanvas& pumpChart,
   std::string out =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"";
-  AppendNumber(out, width);
+  AppendExact(out, width);
   out += "\" height=\"";
-  AppendNumber(out, height);
+  AppendExact(out, height);
   out += "\" viewBox=\"0 0 ";
-  AppendNumber(out, width);
+  AppendExact(out, width);
   out += ' ';
-  AppendNumber(out, height);
+  AppendExact(out, height);
   out += "\" font-family=\"Liberation Sans, Arial, Helvetica, sans-serif\">\n"
          "<rect width=\"100%\" height=\"100%\" fill=\"#c0c0c0\"/>\n"
          "<text x=\"8\" y=\"16\" font-size=\"12\" fill=\"#000000\">" +
          SvgEscaped(caption) + "</text>\n";
   auto frame = [&](const SvgCanvas& picture, double x, double y) {
     out += "<rect x=\"";
-    AppendNumber(out, x - 1);
+    AppendExact(out, x - 1);
     out += "\" y=\"";
-    AppendNumber(out, y - 1);
+    AppendExact(out, y - 1);
     out += "\" width=\"";
-    AppendNumber(out, picture.InnerWidth() + 2);
+    AppendExact(out, picture.InnerWidth() + 2);
     out += "\" height=\"";
-    AppendNumber(out, picture.InnerHeight() + 2);
+    AppendExact(out, picture.InnerHeight() + 2);
     out += "\" fill=\"none\" stroke=\"#808080\" stroke-width=\"1\""
            " shape-rendering=\"crispEdges\"/>\n";
   };

@@ -12,23 +12,12 @@
 #include <thread>
 
 #include "base/sliders.h"
+#include "lab/lab_text.h"
 #include "lab/lab_svg.h"
 #include "lab/trace_run.h"
 
 namespace tarnwick {
 namespace {
-
-std::string Format(const char* format, double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
-}
-
-std::string Tenths(int position) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f", position / 10.0);
-  return text;
-}
 
 // A value in the slider's unit as a whole number of tenths, or false.
 bool ParseTenths(const std::string& text, int& position) {

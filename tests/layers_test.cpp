@@ -147,6 +147,43 @@ TEST(Layers, EveryIncludePointsDownOrSideways) {
   EXPECT_EQ(faults, "");
 }
 
+// The README's table of the layers says what this test checks: a row per
+// layer, the folders it uses (its own left out) and whether it may use Qt.
+TEST(Layers, TheReadmeTableIsTheTableChecked) {
+  std::ifstream readme(fs::path(TARNWICK_SOURCE_DIR) / "README.md");
+  std::string line;
+  while (std::getline(readme, line) && line != "| folder | uses | holds |") {
+  }
+  ASSERT_EQ(line, "| folder | uses | holds |") << "the README has no table of the layers";
+  std::getline(readme, line);  // |---|
+  static const std::regex kRow(R"(^\| `([^`]+)` \| ([^|]*)\|)");
+  static const std::regex kUse("`([^`]+)`");
+  std::vector<std::string> shown;
+  while (std::getline(readme, line) && line.starts_with("|")) {
+    std::smatch row;
+    ASSERT_TRUE(std::regex_search(line, row, kRow)) << line;
+    const std::string user = row[1], uses = row[2];
+    shown.push_back(user);
+    const Allowed* allowed = nullptr;
+    for (const Allowed& candidate : LayerTable()) {
+      if (candidate.user == user) allowed = &candidate;
+    }
+    ASSERT_NE(allowed, nullptr) << user << " is no layer of the table";
+    std::vector<std::string> listed, expected;
+    for (auto it = std::sregex_iterator(uses.begin(), uses.end(), kUse); it != std::sregex_iterator(); ++it) {
+      listed.push_back((*it)[1]);
+    }
+    for (std::string_view use : allowed->uses) {
+      if (use != allowed->user) expected.emplace_back(use);
+    }
+    std::sort(listed.begin(), listed.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listed, expected) << user;
+    EXPECT_EQ(uses.find("(Qt)") != std::string::npos, allowed->qt) << user;
+  }
+  EXPECT_EQ(shown.size(), LayerTable().size());
+}
+
 // The checker itself: a small tree with one include of each kind.
 TEST(Layers, NamesTheFileAndLineOfAWrongInclude) {
   const fs::path root = fs::temp_directory_path() / "tarnwick-layers-test";

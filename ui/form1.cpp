@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "charts/operating_point_charts.h"
+#include "lab/trace_run.h"
 #include "rows/controls.h"
 #include "sim/operator_handlers.h"
 #include "ui/slider_accessibility.h"
@@ -44,6 +45,7 @@ Form1::Form1(QWidget* parent)
   ScrollBar* const tuning[3] = {Slider(ControlRole::Gain), Slider(ControlRole::Integral),
                                 Slider(ControlRole::Derivative)};
   DescribeSliders(faceplate, tuning);
+  for (int i = 0; i < 3; ++i) faceplate_[i] = faceplate[i];
   Wire();
 }
 
@@ -134,7 +136,7 @@ void Form1::RecordAction(ScenarioEvent event) {
 }
 
 void Form1::RecordFaceplateChange(std::int16_t index) {
-  ScrollBar* bar = Slider(FaceplateControl(index).role);
+  const ScrollBar* bar = faceplate_[index];
   if (record_->Run().Panel().Dragging(index) && !bar->Dragging()) {
     // The end of a drag (let go, Escape, another button, the focus lost):
     // the thumb's last place, then the release, which changes the slider.
@@ -148,7 +150,7 @@ void Form1::RecordFaceplateChange(std::int16_t index) {
 void Form1::FollowThumbs(bool releases) {
   LiveRun& record = record_->Run();
   for (std::int16_t index : {kOutletSlider, kManualSlider, kSetPointSlider}) {
-    const ScrollBar* bar = Slider(FaceplateControl(index).role);
+    const ScrollBar* bar = faceplate_[index];
     const bool held = record.Panel().Dragging(index);
     if (bar->Dragging()) {
       // A thumb pressed counts as held even where it has not moved yet: the
@@ -165,7 +167,7 @@ void Form1::FollowThumbs(bool releases) {
 
 void Form1::LetGo(std::int16_t index) {
   LiveRun& record = record_->Run();
-  const std::int16_t position = Slider(FaceplateControl(index).role)->Position();
+  const std::int16_t position = faceplate_[index]->Position();
   if (record.Panel().SliderPosition(index) != position) {
     record.Act({.kind = EventKind::Drag, .index = index, .position = position});
   }
@@ -184,13 +186,21 @@ std::string Form1::SaveRun(const std::string& scenarioPath, const std::string& c
     }
     return {};
   };
-  // The CSV of the record holds every row so far; the scenario ends at the
-  // same tick.
-  const std::vector<char>& csv = run.Csv();
-  if (std::string error = write(csvPath, csv.data(), csv.size()); !error.empty()) return error;
+  // The rows are the runner's replay of the recorded actions: the run is
+  // deterministic, so they are the rows the record had, tick for tick.
   const std::string scenario = run.ScenarioFile(
       "The run so far in the Tarnwick window: tarnwick-trace plays it to the CSV saved beside it.");
-  return write(scenarioPath, scenario.data(), scenario.size());
+  if (std::string error = write(scenarioPath, scenario.data(), scenario.size()); !error.empty()) {
+    return error;
+  }
+  std::FILE* csv = std::fopen(csvPath.c_str(), "wb");
+  if (!csv) return "cannot write " + csvPath + ": " + std::strerror(errno);
+  const bool written = RunTrace(run.RunSoFar(), run.Ticks(), csv);
+  const int saved = errno;
+  if (std::fclose(csv) != 0 || !written) {
+    return "cannot write " + csvPath + ": " + std::strerror(written ? errno : saved);
+  }
+  return {};
 }
 
 void Form1::closeEvent(QCloseEvent* event) {

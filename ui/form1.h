@@ -90,8 +90,14 @@ class Form1 : public QWidget {
   std::unique_ptr<WindowPanel> panel_;
   std::unique_ptr<Pictures> pictures_;
   PictureArea* drawnPictures_[3] = {};  // the trend, the pump chart, the valve chart
+  // Only the actions are kept: the rows come from replaying them when the
+  // run is saved, so a window left running for days holds no rows, and its
+  // tick allocates nothing for them.
   std::unique_ptr<HeadlessLiveRun> record_ =
-      std::make_unique<HeadlessLiveRun>(LiveRunOptions{.figures = false});
+      std::make_unique<HeadlessLiveRun>(LiveRunOptions{.keepCsv = false, .figures = false});
+  // The faceplate sliders VScroll1(i), resolved once: the tick follows
+  // their thumbs into the record without a lookup by name.
+  ScrollBar* faceplate_[3] = {};
   // True while the program itself moves a slider (start-up, the tick's
   // controller): such a change is no operator action.
   bool programMoving_ = false;
