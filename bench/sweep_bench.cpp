@@ -17,8 +17,7 @@ namespace {
 SweepPlan Lesson3Grid() {
   SweepPlan plan;
   std::ifstream in(std::string(TARNWICK_SOURCE_DIR) + "/lessons/3-derivative.txt");
-  ParseError error;
-  if (!ParseScenario(in, plan.base, error) || !plan.base.ticks) std::abort();
+  if (!ParseScenario(in, plan.base).message.empty() || !plan.base.ticks) std::abort();
   plan.ticks = *plan.base.ticks;
   SweepAxis gain, integral;
   // 10 x 10 points of the 100 x 100 grid (gain 0.1..10, integral 0.1..10 s).

@@ -295,8 +295,9 @@ std::string TooLong() {
 
 }  // namespace
 
-bool ParseScenario(std::istream& in, Scenario& scenario, ParseError& error) {
+ParseError ParseScenario(std::istream& in, Scenario& scenario) {
   LineParser parser(scenario);
+  ParseError error;
   std::string line;
   // 64 bits: a generated scenario may well have more than 2^31 lines.
   std::int64_t number = 0;
@@ -304,31 +305,26 @@ bool ParseScenario(std::istream& in, Scenario& scenario, ParseError& error) {
     const Line read = ReadLine(in, line, kLongestLine);
     if (read == Line::End) break;
     ++number;
-    if (read == Line::TooLong) {
-      error = {number, TooLong()};
-      return false;
-    }
-    if (!parser.Line(number, line, error)) return false;
+    if (read == Line::TooLong) return {number, TooLong()};
+    if (!parser.Line(number, line, error)) return error;
   }
-  return true;
+  return {};
 }
 
-bool ParseScenarioText(std::string_view text, Scenario& scenario, ParseError& error) {
+ParseError ParseScenarioText(std::string_view text, Scenario& scenario) {
   LineParser parser(scenario);
+  ParseError error;
   std::string line;
   std::int64_t number = 0;
   while (!text.empty()) {
     const std::size_t end = std::min(text.find('\n'), text.size());
     ++number;
-    if (end > kLongestLine) {
-      error = {number, TooLong()};
-      return false;
-    }
+    if (end > kLongestLine) return {number, TooLong()};
     line.assign(text.substr(0, end));
     text.remove_prefix(std::min(end + 1, text.size()));
-    if (!parser.Line(number, line, error)) return false;
+    if (!parser.Line(number, line, error)) return error;
   }
-  return true;
+  return {};
 }
 
 std::string ScenarioText(const Scenario& scenario, std::int64_t ticks,

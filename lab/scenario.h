@@ -98,16 +98,19 @@ struct Scenario {
   std::vector<ScenarioCaption> captions;  // in file order, ticks never decreasing
 };
 
+// What was wrong with a scenario: the lab's functions that can refuse
+// their input return what went wrong, empty when nothing did (a message
+// text, or this where a line belongs to it).
 struct ParseError {
   std::int64_t line = 0;  // 1-based line of the scenario; 0 for a command-line error
-  std::string message;
+  std::string message;    // empty: the scenario is good
 };
 
-// Parses a whole scenario. Returns false and fills `error` on the first bad
-// line; nothing has been run at that point.
-bool ParseScenario(std::istream& in, Scenario& scenario, ParseError& error);
+// Parses a whole scenario. Returns the first bad line's error (nothing has
+// been run at that point), or an empty one.
+ParseError ParseScenario(std::istream& in, Scenario& scenario);
 // The same for a scenario held in memory (the browser page's files).
-bool ParseScenarioText(std::string_view text, Scenario& scenario, ParseError& error);
+ParseError ParseScenarioText(std::string_view text, Scenario& scenario);
 
 // The scenario as a file: `comment` (each line made a comment, if not
 // empty), "ticks N", then every event and caption up to tick `ticks`, a

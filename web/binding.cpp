@@ -273,9 +273,9 @@ TW_EXPORT(tw_picture_svg) int tw_picture_svg(const char* name, int length) {
 // "events", index, position) and its captions are read one by one.
 TW_EXPORT(tw_parse_scenario) int tw_parse_scenario(const char* text, int length) {
   g_loaded = Scenario{};
-  ParseError error;
-  if (!ParseScenarioText(std::string_view(text, length > 0 ? static_cast<std::size_t>(length) : 0),
-                         g_loaded, error)) {
+  const ParseError error =
+      ParseScenarioText(std::string_view(text, length > 0 ? static_cast<std::size_t>(length) : 0), g_loaded);
+  if (!error.message.empty()) {
     g_loaded = Scenario{};
     return -SetText(std::to_string(error.line) + ": " + error.message);
   }

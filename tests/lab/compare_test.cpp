@@ -15,7 +15,8 @@ std::vector<StepFigures> Blocks(const std::string& text) {
   std::istringstream in(text);
   Scenario scenario;
   ParseError error;
-  EXPECT_TRUE(ParseScenario(in, scenario, error)) << error.message;
+  error = ParseScenario(in, scenario);
+  EXPECT_EQ(error.message, "") << error.message;
   StepSummary summary(0.5);
   RunTrace(scenario, *scenario.ticks, TraceOutputs{.summary = &summary});
   return summary.Blocks();

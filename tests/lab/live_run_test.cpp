@@ -30,7 +30,8 @@ std::string ReadFile(const std::filesystem::path& path) {
 Scenario Parse(const std::string& text) {
   Scenario scenario;
   ParseError error;
-  EXPECT_TRUE(ParseScenarioText(text, scenario, error)) << error.line << ": " << error.message;
+  error = ParseScenarioText(text, scenario);
+  EXPECT_EQ(error.message, "") << error.line << ": " << error.message;
   return scenario;
 }
 

@@ -101,7 +101,8 @@ Scenario Parse(const char* text) {
   std::istringstream in(text);
   Scenario scenario;
   ParseError error;
-  EXPECT_TRUE(ParseScenario(in, scenario, error)) << error.message;
+  error = ParseScenario(in, scenario);
+  EXPECT_EQ(error.message, "") << error.message;
   return scenario;
 }
 

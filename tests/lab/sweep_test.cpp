@@ -21,7 +21,8 @@ Scenario Parse(const std::string& text) {
   std::istringstream in(text);
   Scenario scenario;
   ParseError error;
-  EXPECT_TRUE(ParseScenario(in, scenario, error)) << error.line << ": " << error.message;
+  error = ParseScenario(in, scenario);
+  EXPECT_EQ(error.message, "") << error.line << ": " << error.message;
   return scenario;
 }
 

@@ -51,7 +51,8 @@ StepSummary RunLesson(const std::string& lesson) {
   EXPECT_TRUE(in) << lesson;
   Scenario scenario;
   ParseError error;
-  EXPECT_TRUE(ParseScenario(in, scenario, error)) << lesson << ":" << error.line << ": "
+  error = ParseScenario(in, scenario);
+  EXPECT_EQ(error.message, "") << lesson << ":" << error.line << ": "
                                                   << error.message;
   StepSummary summary(0.5);
   EXPECT_TRUE(scenario.ticks.has_value()) << lesson;
@@ -189,7 +190,8 @@ std::vector<double> Column(const std::string& lesson, std::int64_t ticks, const 
   std::ifstream in(std::string(TARNWICK_LESSONS_DIR) + "/" + lesson + ".txt");
   Scenario scenario;
   ParseError error;
-  EXPECT_TRUE(ParseScenario(in, scenario, error)) << lesson;
+  error = ParseScenario(in, scenario);
+  EXPECT_EQ(error.message, "") << lesson;
   std::FILE* csv = std::tmpfile();
   if (!csv) return values;
   EXPECT_TRUE(RunTrace(scenario, ticks, csv));
@@ -347,7 +349,8 @@ TEST(Lessons, LevelTheFullValveHoldsInLessonTwo) {
   std::ifstream in(std::string(TARNWICK_LESSONS_DIR) + "/2-integral.txt");
   Scenario scenario;
   ParseError error;
-  ASSERT_TRUE(ParseScenario(in, scenario, error));
+  error = ParseScenario(in, scenario);
+  ASSERT_EQ(error.message, "");
   ASSERT_EQ(scenario.events.back().tick, 2161);  // the set point down to 15 %
   scenario.events.pop_back();
   auto levelAfter = [&](std::int64_t ticks) {
@@ -576,7 +579,8 @@ TEST(Lessons, SweepFiguresOfLessonThree) {
   {
     std::ifstream in(std::string(TARNWICK_LESSONS_DIR) + "/3-derivative.txt");
     ParseError error;
-    ASSERT_TRUE(ParseScenario(in, plan.base, error));
+    error = ParseScenario(in, plan.base);
+    ASSERT_EQ(error.message, "");
   }
   plan.ticks = *plan.base.ticks;
   plan.block = 2;

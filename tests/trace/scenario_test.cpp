@@ -28,7 +28,8 @@ TEST(Scenario, ParsesEventsTicksAndComments) {
       "12 gain 35\n12 integral 500\n13 derivative 0\n20 manual\n");
   Scenario scenario;
   ParseError error;
-  ASSERT_TRUE(ParseScenario(in, scenario, error)) << error.message;
+  error = ParseScenario(in, scenario);
+  ASSERT_EQ(error.message, "") << error.message;
   ASSERT_EQ(scenario.ticks, 100);
   ASSERT_EQ(scenario.events.size(), 8u);
   EXPECT_EQ(scenario.events[0].kind, EventKind::Slider);
@@ -48,7 +49,8 @@ TEST(Scenario, CaptionsAndTheTextForm) {
   std::istringstream in(text);
   Scenario scenario;
   ParseError error;
-  ASSERT_TRUE(ParseScenario(in, scenario, error)) << error.message;
+  error = ParseScenario(in, scenario);
+  ASSERT_EQ(error.message, "") << error.message;
   ASSERT_EQ(scenario.events.size(), 5u);
   ASSERT_EQ(scenario.captions.size(), 3u);
   EXPECT_EQ(scenario.captions[0].text, "Open the outlet: 30 %.");
@@ -64,7 +66,8 @@ TEST(Scenario, CaptionsAndTheTextForm) {
             "# a run\n# of the page\nticks 6\n1 slider 0 300\n1 say Open the outlet: 30 %.\n"
             "5 drag 2 600\n5 say two  words\n6 release 2\n6 say again\n");
   Scenario again;
-  ASSERT_TRUE(ParseScenarioText(written, again, error)) << error.message;
+  error = ParseScenarioText(written, again);
+  ASSERT_EQ(error.message, "") << error.message;
   EXPECT_EQ(again.ticks, 6);
   ASSERT_EQ(again.events.size(), 3u);
   ASSERT_EQ(again.captions.size(), 3u);
@@ -84,11 +87,13 @@ TEST(Scenario, CommentStartsAtTheFirstHash) {
   std::istringstream in("ticks 10 # ten # ticks\n3 slider 2 #600 # set point\n4 auto #1 #2 #3\n");
   Scenario scenario;
   ParseError error;
-  ASSERT_FALSE(ParseScenario(in, scenario, error));  // "3 slider 2" lacks its position
+  error = ParseScenario(in, scenario);
+  ASSERT_NE(error.message, "");  // "3 slider 2" lacks its position
   EXPECT_EQ(error.line, 2);
   std::istringstream good("ticks 10 # ten # ticks\n4 auto #1 #2 #3\n5 gain 30# a # b\n");
   Scenario parsed;
-  ASSERT_TRUE(ParseScenario(good, parsed, error)) << error.line << ": " << error.message;
+  error = ParseScenario(good, parsed);
+  ASSERT_EQ(error.message, "") << error.line << ": " << error.message;
   EXPECT_EQ(parsed.ticks, 10);
   ASSERT_EQ(parsed.events.size(), 2u);
   EXPECT_EQ(parsed.events[1].position, 30);
@@ -131,11 +136,13 @@ TEST(Scenario, BadLines) {
     std::istringstream in(c.text);
     Scenario scenario, fromText;
     ParseError error, textError;
-    EXPECT_FALSE(ParseScenario(in, scenario, error)) << c.text;
+    error = ParseScenario(in, scenario);
+    EXPECT_NE(error.message, "") << c.text;
     EXPECT_EQ(error.line, c.line) << c.text;
     EXPECT_NE(error.message.find(c.message), std::string::npos)
         << c.text << " gave: " << error.message;
-    EXPECT_FALSE(ParseScenarioText(c.text, fromText, textError)) << c.text;
+    textError = ParseScenarioText(c.text, fromText);
+    EXPECT_NE(textError.message, "") << c.text;
     EXPECT_EQ(textError.line, error.line) << c.text;
     EXPECT_EQ(textError.message, error.message) << c.text;
   }

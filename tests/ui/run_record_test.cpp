@@ -125,7 +125,8 @@ TEST(RunRecord, FollowsTheWindowAndSavesAReplayableRun) {
   std::ifstream scenarioFile(scenarioPath);
   Scenario scenario;
   ParseError error;
-  ASSERT_TRUE(ParseScenario(scenarioFile, scenario, error)) << error.line << ": " << error.message;
+  error = ParseScenario(scenarioFile, scenario);
+  ASSERT_EQ(error.message, "") << error.line << ": " << error.message;
   EXPECT_EQ(scenario.ticks, form.Record().Ticks());
   EXPECT_GE(scenario.events.size(), 10u);
   // The controller's own moves of the manual-output slider are no actions:

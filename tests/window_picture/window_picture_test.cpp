@@ -132,7 +132,8 @@ TEST_P(WindowPictureAgreement, ReadoutsAndSlidersShowTheTraceRunnersValues) {
   }
   Scenario scenario;
   ParseError error;
-  ASSERT_TRUE(ParseScenario(text, scenario, error)) << error.message;
+  error = ParseScenario(text, scenario);
+  ASSERT_EQ(error.message, "") << error.message;
 
   // The runner's row of that tick, by column name.
   std::FILE* csv = std::tmpfile();

@@ -108,9 +108,8 @@ Outcome ReadScenario(const std::optional<std::string>& path, bool ticksGiven, Sc
   std::istream& in = fromStdin ? std::cin : file;
   const std::string shownName = Printable(name, SIZE_MAX);
 
-  ParseError error;
   errno = 0;
-  if (!ParseScenario(in, scenario, error)) {
+  if (const ParseError error = ParseScenario(in, scenario); !error.message.empty()) {
     return InputError(shownName + ":" + std::to_string(error.line) + ": " + error.message);
   }
   if (in.bad()) {

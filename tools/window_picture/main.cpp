@@ -135,8 +135,7 @@ int Picture(const std::string& scenarioPath, const std::string& tickText, const 
     return Fail(Printable(scenarioPath, SIZE_MAX) + ": cannot open: " + std::strerror(errno), 1);
   }
   tarnwick::Scenario scenario;
-  tarnwick::ParseError error;
-  if (!tarnwick::ParseScenario(file, scenario, error)) {
+  if (const tarnwick::ParseError error = tarnwick::ParseScenario(file, scenario); !error.message.empty()) {
     return Fail(Printable(scenarioPath, SIZE_MAX) + ":" + std::to_string(error.line) + ": " +
                     error.message,
                 1);
