@@ -21,7 +21,10 @@ const lessonsModule = () => `export const LESSONS = ${JSON.stringify(fs.readdirS
 const read = (name) => (name === 'lessons.js' ? lessonsModule() : fs.readFileSync(path.join(pageDir, name), 'utf8'));
 const assets = path.join(pageDir, '..', '..', 'assets');
 
-const modules = ['model.js', 'pixels.js', 'scroll_bar.js', 'widgets.js', 'touch_strip.js', 'lab.js', 'clock.js', 'lessons.js', 'classroom.js', 'page.js'].map((name) =>
+// Each module after the modules it imports; main.js, the page's entry, last.
+const modules = ['model.js', 'pixels.js', 'surface.js', 'scroll_bar.js', 'widgets.js', 'pictures.js', 'hub.js',
+  'controls.js', 'pointer.js', 'description.js', 'clock.js', 'page.js', 'touch_strip.js', 'lab.js', 'lessons.js',
+  'classroom.js', 'layout.js', 'test_hook.js', 'main.js'].map((name) =>
   `// ---- ${name} ----\n` +
   read(name)
     .split('\n')
