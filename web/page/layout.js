@@ -41,6 +41,7 @@ export class Layout {
     this.zoom = 1;            // the browser's zoom since the fit
     this.fixedScale = false;  // a scale set from outside (the test hook) holds
     this.reserved = 0;        // CSS px of height the classroom strip keeps
+    this.fingersBelow = false;  // the finger strip shown below the window (else beside it, or hidden)
     this.makeZoomBar();
     this.stage.before(classroom.strip);
     // A new window is placed; a strip of another size, placed again.
@@ -88,23 +89,28 @@ export class Layout {
 
   // Shows or hides the finger strip for the window's scale `whole` (fitted
   // to the whole browser window), and returns the area left for the window:
-  // below it when that leaves the window larger, otherwise beside it.
+  // below it when that leaves the window larger, otherwise beside it. (The
+  // style sheet places the strip by the body's class.)
   placeFingerStrip(whole, windowWidth, windowHeight, room) {
     const coarse = window.matchMedia?.('(pointer: coarse)').matches ?? false;
     const fingers = this.fingers;
     fingers.show(controlsTooSmall(whole, coarse));
-    document.body.classList.toggle('touch-strip-below', false);
-    document.body.classList.toggle('touch-strip-beside', false);
+    const classes = document.body.classList;
+    classes.toggle('touch-strip-below', false);
+    classes.toggle('touch-strip-beside', false);
+    this.fingersBelow = false;
     const all = { width: room.width, height: room.height };
     if (!fingers.shown) return all;
-    document.body.classList.add('touch-strip-below');
+    // Measured below the window, at the width it has there.
+    classes.add('touch-strip-below');
     const below = { width: all.width, height: Math.max(0, all.height - fingers.node.offsetHeight) };
     const beside = { width: Math.max(0, all.width - BESIDE_WIDTH), height: all.height };
     const fits = (a) => Math.min(a.width / windowWidth, a.height / windowHeight);
     if (fits(beside) > fits(below)) {
-      document.body.classList.replace('touch-strip-below', 'touch-strip-beside');
+      classes.replace('touch-strip-below', 'touch-strip-beside');
       return beside;
     }
+    this.fingersBelow = true;
     return below;
   }
 
@@ -119,7 +125,7 @@ export class Layout {
     const wide = room.width / room.height > windowWidth / windowHeight;
     // Below, the finger strip stays next to the window it works, and this
     // strip goes under both.
-    const finger = this.fingers.shown && document.body.classList.contains('touch-strip-below') ? this.fingers.node : null;
+    const finger = this.fingers.shown && this.fingersBelow ? this.fingers.node : null;
     const under = finger ?? this.stage;
     if (wide && strip.nextElementSibling !== this.stage) this.stage.before(strip);
     if (!wide && strip.previousElementSibling !== under) under.after(strip);

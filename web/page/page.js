@@ -268,4 +268,5 @@ export class Page {
   get fixedScale() { return this.layout?.fixedScale ?? false; }
   set fixedScale(fixed) { this.layout.fixedScale = fixed; }
   fit() { this.layout.place(); }
+  fitToScreen() { this.layout.fitToScreen(); }
 }
