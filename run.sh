@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds the Tarnwick program (only it, in Release)
-# and starts it. Arguments go to the program (tarnwick --help lists them).
-# The compiler's output goes to build/run-build.log, named when the build
-# fails; ./test.sh builds and runs everything else.
+# Installs what the program needs (scripts/setup.sh program: no test tools,
+# no browsers), builds the Tarnwick program (only it, in Release) and starts
+# it. Arguments go to the program (tarnwick --help lists them). The
+# compiler's output goes to build/run-build.log, named when the build fails;
+# ./test.sh builds and runs everything else.
 #
-#   ./run.sh --web [PORT]   builds the browser edition (build-web/site/) and
-#                           serves it on 127.0.0.1 only (port 8000 or PORT)
+#   ./run.sh --web [PORT]   builds the browser edition (scripts/setup.sh web:
+#                           build-web/site/) and serves it on 127.0.0.1 only
+#                           (port 8000 or PORT), naming its address once it
+#                           listens
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -20,14 +23,26 @@ if [ "${1:-}" = --web ]; then
     tail -n 15 "$log" >&2
     exit 1
   fi
-  if ! python3 -c 'import socket, sys; socket.create_server(("127.0.0.1", int(sys.argv[1]))).close()' "$port" 2>/dev/null; then
-    echo "run.sh: port $port on 127.0.0.1 is taken or not a port; give another: ./run.sh --web PORT" >&2
-    exit 1
-  fi
-  echo "Tarnwick in a browser: open http://127.0.0.1:$port/ (Ctrl+C stops the server)." >&2
-  echo "The same page opens without a server: build-web/site/index.html; build-web/tarnwick-web.zip holds the site." >&2
-  # Only this machine may connect: the server listens on the loopback address.
-  exec python3 -m http.server --bind 127.0.0.1 --directory build-web/site "$port"
+  # The server binds first and says where it is only then: the address
+  # printed is one that answers. Only this machine may connect: it listens on
+  # the loopback address.
+  exec python3 - "$port" build-web/site <<'SERVER'
+import functools, http.server, sys
+port, site = sys.argv[1], sys.argv[2]
+try:
+    server = http.server.ThreadingHTTPServer(
+        ('127.0.0.1', int(port)), functools.partial(http.server.SimpleHTTPRequestHandler, directory=site))
+except (ValueError, OverflowError, OSError):
+    sys.exit(f'run.sh: port {port} on 127.0.0.1 is taken or not a port; give another: ./run.sh --web PORT')
+address = f'http://127.0.0.1:{server.server_address[1]}/'
+print(f'Tarnwick in a browser: open {address} (Ctrl+C stops the server).', file=sys.stderr)
+print(f'The same page opens without a server: {site}/index.html; build-web/tarnwick-web.zip holds the site.',
+      file=sys.stderr, flush=True)
+try:
+    server.serve_forever()
+except KeyboardInterrupt:
+    pass
+SERVER
 fi
 
 # Without a screen the build would be wasted: check first. Only the plain

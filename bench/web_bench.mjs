@@ -11,7 +11,7 @@
 //
 //   node bench/web_bench.mjs [SITE_DIR] [TARNWICK_BENCH]
 //   (defaults build-web/site and build/bin/tarnwick-bench; build them with
-//   scripts/build_web.sh and cmake --build --preset release --target tarnwick-bench)
+//   scripts/setup.sh web and cmake --build --preset release --target tarnwick-bench)
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';

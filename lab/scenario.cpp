@@ -10,24 +10,39 @@
 namespace tarnwick {
 namespace {
 
-struct EventSyntax {
-  const char* name;
-  EventKind kind;
-  int arguments;       // after the event name
-  std::int16_t high;   // largest position (0 when the event takes none)
-  bool indexed;        // first argument is a VScroll1 member 0..2
-};
+constexpr ControlRole kFaceplateRoles[3] = {ControlRole::Outlet, ControlRole::Output,
+                                            ControlRole::SetPoint};
+constexpr ControlRole Only(ControlRole role) { return role; }
 
 constexpr EventSyntax kEvents[] = {
-    {"slider", EventKind::Slider, 2, 1000, true},
-    {"drag", EventKind::Drag, 2, 1000, true},
-    {"release", EventKind::Release, 1, 0, true},
-    {"gain", EventKind::Gain, 1, 100, false},
-    {"integral", EventKind::Integral, 1, 500, false},
-    {"derivative", EventKind::Derivative, 1, 100, false},
-    {"auto", EventKind::Auto, 0, 0, false},
-    {"manual", EventKind::Manual, 0, 0, false},
+    {"slider", EventKind::Slider, EventAct::Change, true, true,
+     {kFaceplateRoles[0], kFaceplateRoles[1], kFaceplateRoles[2]}},
+    {"drag", EventKind::Drag, EventAct::Drag, true, true,
+     {kFaceplateRoles[0], kFaceplateRoles[1], kFaceplateRoles[2]}},
+    {"release", EventKind::Release, EventAct::Release, true, false,
+     {kFaceplateRoles[0], kFaceplateRoles[1], kFaceplateRoles[2]}},
+    {"gain", EventKind::Gain, EventAct::Change, false, true, {Only(ControlRole::Gain)}},
+    {"integral", EventKind::Integral, EventAct::Change, false, true, {Only(ControlRole::Integral)}},
+    {"derivative", EventKind::Derivative, EventAct::Change, false, true, {Only(ControlRole::Derivative)}},
+    {"auto", EventKind::Auto, EventAct::Click, false, false, {Only(ControlRole::Auto)}},
+    {"manual", EventKind::Manual, EventAct::Click, false, false, {Only(ControlRole::Manual)}},
 };
+// The table is in EventKind's order, and every control it names has the
+// kind its act needs.
+static_assert([] {
+  for (int i = 0; i < static_cast<int>(std::size(kEvents)); ++i) {
+    const EventSyntax& e = kEvents[i];
+    if (static_cast<int>(e.kind) != i) return false;
+    for (int member = 0; member < (e.indexed ? 3 : 1); ++member) {
+      const ControlSpec& c = Control(e.roles[member]);
+      const bool button = c.kind == ControlKind::Button;
+      if (button != (e.act == EventAct::Click)) return false;
+      if (e.indexed && (c.kind != ControlKind::FaceplateSlider || c.index != member)) return false;
+      if ((e.act == EventAct::Drag || e.act == EventAct::Release) && !e.indexed) return false;
+    }
+  }
+  return true;
+}());
 
 // Whitespace-separated fields before a '#', which starts a comment that
 // runs to the end of the line wherever it stands ("5 auto#now").
@@ -78,6 +93,19 @@ constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 constexpr std::size_t kLongestLine = 64 * 1024;
 
 }  // namespace
+
+std::span<const EventSyntax> EventVocabulary() { return kEvents; }
+
+const EventSyntax& SyntaxOf(EventKind kind) { return kEvents[static_cast<int>(kind)]; }
+
+std::string EventWords() {
+  std::string words;
+  for (const EventSyntax& syntax : kEvents) {
+    if (!words.empty()) words += ", ";
+    words += syntax.name;
+  }
+  return words;
+}
 
 std::string Printable(const std::string& text, std::size_t longest) {
   static constexpr char kHex[] = "0123456789ABCDEF";
@@ -216,13 +244,12 @@ bool LineParser::Line(std::int64_t number, std::string& line, ParseError& error)
     if (fields[1] == candidate.name) syntax = &candidate;
   }
   if (!syntax) {
-    return fail("unknown event \"" + Printable(fields[1]) +
-                "\" (slider, drag, release, gain, integral, derivative, auto, manual, say)");
+    return fail("unknown event \"" + Printable(fields[1]) + "\" (" + EventWords() + ", say)");
   }
   const int given = static_cast<int>(fields.size()) - 2;
-  if (given != syntax->arguments) {
-    return fail("\"" + Printable(fields[1]) + "\" takes " + std::to_string(syntax->arguments) +
-                (syntax->arguments == 1 ? " argument" : " arguments") + ", got " +
+  if (given != syntax->Arguments()) {
+    return fail("\"" + Printable(fields[1]) + "\" takes " + std::to_string(syntax->Arguments()) +
+                (syntax->Arguments() == 1 ? " argument" : " arguments") + ", got " +
                 std::to_string(given));
   }
   event.kind = syntax->kind;
@@ -234,9 +261,11 @@ bool LineParser::Line(std::int64_t number, std::string& line, ParseError& error)
     }
     event.index = static_cast<std::int16_t>(index);
   }
-  if (syntax->high > 0) {
+  if (syntax->positioned) {
     std::int64_t position = 0;
-    if (auto message = ParseInteger(fields[next], 0, syntax->high, position); !message.empty()) {
+    const ControlSpec& control = syntax->ControlFor(event.index);
+    if (auto message = ParseInteger(fields[next], control.range->low, control.range->high, position);
+        !message.empty()) {
       return fail("position " + message);
     }
     event.position = static_cast<std::int16_t>(position);
@@ -302,17 +331,6 @@ bool ParseScenarioText(std::string_view text, Scenario& scenario, ParseError& er
   return true;
 }
 
-namespace {
-
-const char* EventName(EventKind kind) {
-  for (const EventSyntax& syntax : kEvents) {
-    if (syntax.kind == kind) return syntax.name;
-  }
-  return "?";
-}
-
-}  // namespace
-
 std::string ScenarioText(const Scenario& scenario, std::int64_t ticks,
                          const std::string& comment) {
   std::string text;
@@ -343,12 +361,10 @@ std::string ScenarioText(const Scenario& scenario, std::int64_t ticks,
     captionsUpTo(event.tick - 1);
     text += std::to_string(event.tick);
     text += ' ';
-    text += EventName(event.kind);
-    for (const EventSyntax& syntax : kEvents) {
-      if (syntax.kind != event.kind) continue;
-      if (syntax.indexed) (text += ' ') += std::to_string(event.index);
-      if (syntax.high > 0) (text += ' ') += std::to_string(event.position);
-    }
+    const EventSyntax& syntax = SyntaxOf(event.kind);
+    text += syntax.name;
+    if (syntax.indexed) (text += ' ') += std::to_string(event.index);
+    if (syntax.positioned) (text += ' ') += std::to_string(event.position);
     text += "\n";
   }
   captionsUpTo(ticks);

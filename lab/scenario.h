@@ -4,10 +4,10 @@
 //   ticks 2400            (may stand in for --ticks)
 //   40 auto               (applied after tick 39, before tick 40)
 //   40 gain 60  # note    (a comment may follow an event)
-//   41 slider 2 600       (a completed change of VScroll1(2))
+//   41 slider 2 600       (a completed change of the set point's slider)
 //   50 drag 2 700         (thumb held at 700)
 //   52 release 2
-//   60 gain 35 / integral 120 / derivative 10 / manual
+//   60 integral 120       (one event a line; several may share a tick)
 //   241 say Press AUTO: the transfer is bumpless.
 //                         (a caption for the step that begins at that tick:
 //                         the model and the CSV ignore it; --summary heads
@@ -18,6 +18,11 @@
 // so. A UTF-8 byte-order mark at the very start is skipped (some editors
 // write one). A NUL byte anywhere is an error: the file is not text. A line
 // longer than 64 KiB is an error, found without reading it all.
+//
+// The events' words, argument counts, ranges and the controls they act on
+// are one table, EventVocabulary(): the parser, the runner's help, the
+// writer of scenario files and the browser page (through the window's JSON)
+// all read it.
 #pragma once
 
 #include <cstddef>
@@ -26,17 +31,56 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <span>
 #include <vector>
+
+#include "rows/controls.h"
 
 namespace tarnwick {
 
+// In the vocabulary's order: the page numbers events by it.
 enum class EventKind { Slider, Drag, Release, Gain, Integral, Derivative, Auto, Manual };
 
+// What an event does to its control, as the control's own input does it.
+enum class EventAct : std::uint8_t {
+  Change,   // a completed change of a slider to a position
+  Drag,     // a faceplate thumb held at a position (no change handling yet)
+  Release,  // the held thumb let go
+  Click,    // a button pressed
+};
+
+// One word of the scenario files.
+struct EventSyntax {
+  const char* name;    // "slider"
+  EventKind kind = EventKind::Slider;
+  EventAct act;
+  bool indexed;        // the first argument is a faceplate member 0..2
+  bool positioned;     // the last argument is a slider position
+  // The control acted on: the faceplate member's role for an indexed event
+  // (roles[i] for member i), otherwise roles[0].
+  ControlRole roles[3];
+
+  int Arguments() const { return (indexed ? 1 : 0) + (positioned ? 1 : 0); }
+  const ControlSpec& ControlFor(std::int16_t index) const {
+    return Control(roles[indexed ? index : 0]);
+  }
+  // The largest position the control takes (0 for an event without one).
+  std::int16_t High(std::int16_t index = 0) const {
+    return positioned ? ControlFor(index).range->high : 0;
+  }
+};
+
+// Every event word, in EventKind's order.
+std::span<const EventSyntax> EventVocabulary();
+const EventSyntax& SyntaxOf(EventKind kind);
+// The words as a list for messages: "slider, drag, ..., manual".
+std::string EventWords();
+
 struct ScenarioEvent {
-  std::int64_t tick;          // applied after tick - 1, before tick
+  std::int64_t tick = 0;      // applied after tick - 1, before tick
   std::int64_t line = 0;      // 1-based line of the scenario, for messages
-  EventKind kind;
-  std::int16_t index = 0;     // VScroll1 member for slider, drag, release
+  EventKind kind = EventKind::Slider;
+  std::int16_t index = 0;     // faceplate member for slider, drag, release
   std::int16_t position = 0;  // new position
 };
 

@@ -1,4 +1,5 @@
-// Runs a scenario headless and writes one CSV row per tick.
+// Runs a scenario headless through a live run and writes one CSV row per
+// tick, the step figures or the window's pictures.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "lab/csv_row.h"
+#include "lab/live_run.h"
 #include "lab/scenario.h"
 #include "lab/step_summary.h"
 #include "lab/svg_canvas.h"
@@ -52,35 +54,6 @@ struct TraceOutputs {
   TickObserver* observer = nullptr; // called after each tick
 };
 
-// Applies one operator event to the panel, as the window's control does.
-void ApplyEvent(const ScenarioEvent& event, HeadlessPanel& panel);
-
-// Keeps a StepSummary in step with a run whose operator events come between
-// ticks: the runner feeds it from a scenario, the browser page from the
-// operator's own actions, so that both cut and head the blocks alike.
-class SummaryFeed {
- public:
-  explicit SummaryFeed(StepSummary& summary) : summary_(summary) {}
-
-  // Before `event` is applied, with the panel and the state as they stand.
-  void BeforeEvent(const ScenarioEvent& event, const HeadlessPanel& panel,
-                   const SimulationState& s);
-  // A caption for the step of the coming tick.
-  void Caption(const std::string& text) { captions_.push_back(text); }
-  // After the events of tick `tick`, before the tick runs.
-  void BeforeTick(std::int64_t tick, const HeadlessPanel& panel, const SimulationState& s);
-  void AfterTick(std::int64_t tick, const SimulationState& s) { summary_.AfterTick(tick, s); }
-
- private:
-  StepSummary& summary_;
-  bool anyEvent_ = false;
-  bool onlyContinuesDrag_ = true;
-  // As the previous tick left them, before the first event.
-  Settings before_{};
-  float levelBefore_ = 0, setPointBefore_ = 0;
-  std::vector<std::string> captions_;
-};
-
 // The line under the window's pictures: "Tarnwick, NAME, at S s (tick N)",
 // NAME the scenario file's name without its folder.
 std::string PictureCaption(const std::string& scenarioPath, std::int64_t atTick);
@@ -96,5 +69,10 @@ bool RunTrace(const Scenario& scenario, std::int64_t ticks, std::FILE* out);
 // so the pictures show that tick; the rows do not change by it. Returns
 // false if writing the CSV failed.
 bool RunTrace(const Scenario& scenario, std::int64_t ticks, const TraceOutputs& outputs);
+
+// The trend and the charts after the last of `ticks` ticks of `scenario`,
+// as one SVG document under the caption of PictureCaption(scenarioPath).
+std::string PicturesAfterRun(const Scenario& scenario, std::int64_t ticks,
+                             const std::string& scenarioPath);
 
 }  // namespace tarnwick

@@ -9,6 +9,7 @@
 #include "rows/layout.h"
 
 #include "base/sliders.h"
+#include "rows/controls.h"
 
 namespace tarnwick {
 namespace {
@@ -432,13 +433,14 @@ constexpr const char* kTabOrder[] = {"HScroll1", "HScroll2", "HScroll3", "VScrol
 
 constexpr ToolTipSpec kToolTips[] = {{"Text6", "Enter the Gain for the Proportional Term"}};
 
+// The sliders' ranges, from the controls' table.
+constexpr SliderRangeSpec SliderRangeOf(ControlRole role) {
+  return {Control(role).name, *Control(role).range};
+}
 constexpr SliderRangeSpec kSliderRanges[] = {
-    {"HScroll1", kGainSlider},
-    {"HScroll2", kIntegralSlider},
-    {"HScroll3", kDerivativeSlider},
-    {"VScroll1(0)", kFaceplateSliders[kOutletSlider]},
-    {"VScroll1(1)", kFaceplateSliders[kManualSlider]},
-    {"VScroll1(2)", kFaceplateSliders[kSetPointSlider]},
+    SliderRangeOf(ControlRole::Gain),   SliderRangeOf(ControlRole::Integral),
+    SliderRangeOf(ControlRole::Derivative), SliderRangeOf(ControlRole::Outlet),
+    SliderRangeOf(ControlRole::Output), SliderRangeOf(ControlRole::SetPoint),
 };
 
 constexpr WindowLayout kForm1Window{

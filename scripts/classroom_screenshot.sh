@@ -8,6 +8,6 @@
 #   scripts/classroom_screenshot.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
-[ -f build-web/site/index.html ] || scripts/build_web.sh
+scripts/setup.sh web  # the site as the sources give it now (quick when it is built)
 node tests/web/classroom_picture.mjs build-web/site 3 2080 docs/classroom-lesson-3.png 1280x800
 echo "docs/classroom-lesson-3.png written"

@@ -14,7 +14,7 @@ if [ ! -x "$picture" ]; then
   [ -d build ] || cmake --preset release
   cmake --build --preset release -j2 --target tarnwick-window-picture
 fi
-[ -f build-web/site/index.html ] || scripts/build_web.sh
+scripts/setup.sh web  # the site as the sources give it now (quick when it is built)
 scenario=$(mktemp)
 desktop=$(mktemp --suffix=.png)
 page=$(mktemp --suffix=.png)

@@ -39,7 +39,9 @@ const std::vector<Allowed>& LayerTable() {
       // The toolkit knows widgets, twips, colours and the Canvas interface,
       // not the model, the trend or the charts.
       {"ui/toolkit/", {"ui/toolkit/", "base/colour.h", "base/canvas.h"}, true},
-      {"ui/", {"base/", "sim/", "trend/", "charts/", "tick/", "rows/", "ui/"}, true},
+      // The Qt windows; the main window keeps a live run of the lab beside
+      // its own controls (what the operator did, saved as a scenario).
+      {"ui/", {"base/", "sim/", "trend/", "charts/", "tick/", "rows/", "lab/", "ui/"}, true},
       // The lab: what the runner, the page and the benchmarks share.
       {"lab/", {"base/", "sim/", "trend/", "charts/", "tick/", "rows/", "lab/"}, false},
       // The browser page's binding: the same core, rows and lab, no Qt.

@@ -7,12 +7,16 @@
 namespace tarnwick::ui {
 
 const char* const kUsage =
-    "usage: tarnwick [--help] [--version] [Qt options]\n"
+    "usage: tarnwick [--help] [--version] [--save-run FILE] [Qt options]\n"
     "Opens the Tarnwick window: a tank whose level a PID controller holds, with its plant\n"
     "diagram, controller faceplate, trend and working-point charts, live four times a second.\n"
     "\n"
     "  -h, --help         show this text and exit\n"
     "      --version      show the version and exit\n"
+    "      --save-run FILE  when the window closes (and at Ctrl+S), save what was done so far:\n"
+    "                     the scenario to FILE and its CSV beside it (FILE.csv, or FILE with\n"
+    "                     .txt made .csv); tarnwick-trace FILE writes that CSV again, byte for\n"
+    "                     byte. Without it, Ctrl+S asks where to save.\n"
     "\n"
     "The options of every Qt program work as well, for example:\n"
     "  -platform NAME     window system plug-in: xcb, wayland or offscreen\n"
@@ -54,6 +58,26 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       result.action = StartAction::Version;
       return result;
     }
+    if (arg == "--save-run" || arg.starts_with("--save-run=")) {
+      std::string_view value;
+      if (arg == "--save-run") {
+        if (i + 1 >= argc) {
+          result.action = StartAction::BadUsage;
+          result.message = "option '--save-run' needs a file";
+          return result;
+        }
+        value = argv[++i];
+      } else {
+        value = arg.substr(std::string_view("--save-run=").size());
+      }
+      if (value.empty()) {
+        result.action = StartAction::BadUsage;
+        result.message = "option '--save-run' needs a file";
+        return result;
+      }
+      result.saveRun = value;
+      continue;
+    }
     if (arg.size() < 2 || arg[0] != '-') {
       result.action = StartAction::BadUsage;
       result.message = "unexpected argument '" + std::string(arg) + "'";
@@ -85,6 +109,15 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     return result;
   }
   return result;
+}
+
+std::string CsvBeside(const std::string& scenarioPath) {
+  const std::size_t slash = scenarioPath.rfind('/');
+  const std::size_t name = slash == std::string::npos ? 0 : slash + 1;
+  if (scenarioPath.size() > name + 4 && scenarioPath.ends_with(".txt")) {
+    return scenarioPath.substr(0, scenarioPath.size() - 4) + ".csv";
+  }
+  return scenarioPath + ".csv";
 }
 
 }  // namespace tarnwick::ui

@@ -1,4 +1,5 @@
-// The program's command line: its own options (--help, --version) and the
+// The program's command line: its own options (--help, --version,
+// --save-run) and the
 // options every Qt program takes (-platform, -style, -display, ...), which
 // are left for QApplication. Anything else is a usage error, as for any
 // command on the system.
@@ -21,7 +22,11 @@ struct CommandLine {
   std::string platform;  // value of -platform, if given
   std::string display;   // value of -display (the X display), if given
   std::string style;     // value of -style or -style=, if given (the last one counts, as for Qt)
+  std::string saveRun;   // --save-run FILE: where the run so far is saved (scenario; CSV beside it)
 };
+
+// The CSV saved beside a scenario file: "run.txt" -> "run.csv", "run" -> "run.csv".
+std::string CsvBeside(const std::string& scenarioPath);
 
 extern const char* const kUsage;
 

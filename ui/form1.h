@@ -4,12 +4,15 @@
 // state; its operator panel (window_panel.h) draws on its controls.
 #pragma once
 
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <memory>
 
 #include "base/simulation_state.h"
+#include "lab/live_run.h"
+#include "rows/controls.h"
 #include "tick/tick.h"
 #include "ui/toolkit/picture_area.h"
 #include "ui/toolkit/scroll_bar.h"
@@ -44,6 +47,17 @@ class Form1 : public QWidget {
   Surface* Container(const QString& name) const { return elements_.Container(name); }
   ScrollBar* Slider(const QString& name) const { return qobject_cast<ScrollBar*>(Widget(name)); }
   PictureArea* Picture(const QString& name) const { return qobject_cast<PictureArea*>(Widget(name)); }
+  // The operator's controls by role (rows/controls.h).
+  ScrollBar* Slider(ControlRole role) const;
+  QPushButton* Button(ControlRole role) const;
+  // What the operator has done so far, kept as a live run beside the
+  // window's own (the same actions at the same ticks, so the same rows):
+  // saved, it is a scenario that tarnwick-trace replays to its CSV.
+  const LiveRun& Record() const { return record_->Run(); }
+  // Writes the run so far: the scenario file and its CSV. Returns an empty
+  // string, or what went wrong ("cannot write FILE: reason").
+  std::string SaveRun(const std::string& scenarioPath, const std::string& csvPath) const;
+
   // The surface the diagram is drawn on, 992 x 734 pixels.
   Surface* WindowSurface() const { return elements_.Container(QString()); }
 
@@ -57,6 +71,18 @@ class Form1 : public QWidget {
 
  private:
   void Wire();
+  // An operator action on the window's controls, kept in the record (after
+  // the thumbs held meanwhile have been followed there).
+  void RecordAction(ScenarioEvent event);
+  // A faceplate slider's completed change, or the end of its drag.
+  void RecordFaceplateChange(std::int16_t index);
+  // Thumbs the operator holds now, and those let go without a change, as
+  // drag and release events.
+  void FollowThumbs(bool releases);
+  // The end of a drag in the record: the thumb's last place, then the
+  // release (which changes the slider where the place differs from the
+  // drag's start).
+  void LetGo(std::int16_t index);
 
   std::unique_ptr<SimulationState> state_ = std::make_unique<SimulationState>();
   QTimer timer_;
@@ -64,6 +90,11 @@ class Form1 : public QWidget {
   std::unique_ptr<WindowPanel> panel_;
   std::unique_ptr<Pictures> pictures_;
   PictureArea* drawnPictures_[3] = {};  // the trend, the pump chart, the valve chart
+  std::unique_ptr<HeadlessLiveRun> record_ =
+      std::make_unique<HeadlessLiveRun>(LiveRunOptions{.figures = false});
+  // True while the program itself moves a slider (start-up, the tick's
+  // controller): such a change is no operator action.
+  bool programMoving_ = false;
 };
 
 }  // namespace tarnwick::ui

@@ -1,6 +1,9 @@
 // Tarnwick: the PID level control demonstration.
 #include <QApplication>
 #include <QByteArray>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QShortcut>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -126,9 +129,34 @@ int main(int argc, char** argv) {
   tarnwick::ui::ConfigureApplication(app, tarnwick::ui::RequestedStyle(commandLine.style));
   tarnwick::ui::Form1 form;
   form.showDescriptionWindow = tarnwick::ui::ShowDescriptionWindow;
+  // Ctrl+S saves the run so far: to the --save-run file, or where asked.
+  QShortcut save(QKeySequence::Save, &form);
+  QObject::connect(&save, &QShortcut::activated, &form, [&form, &commandLine] {
+    std::string path = commandLine.saveRun;
+    if (path.empty()) {
+      path = QFileDialog::getSaveFileName(&form, QStringLiteral("Save the run as a scenario"),
+                                          QStringLiteral("tarnwick-run.txt"),
+                                          QStringLiteral("Scenario (*.txt)"))
+                 .toStdString();
+      if (path.empty()) return;
+    }
+    const std::string error = form.SaveRun(path, tarnwick::ui::CsvBeside(path));
+    if (!error.empty()) {
+      QMessageBox::warning(&form, QStringLiteral("Tarnwick"), QString::fromStdString(error));
+      std::fprintf(stderr, "tarnwick: %s\n", error.c_str());
+    }
+  });
   form.Load();
   form.show();
   // The program ends when its last window closes: an open description
   // window outlives the main window.
-  return app.exec();
+  const int status = app.exec();
+  if (!commandLine.saveRun.empty()) {
+    const std::string error = form.SaveRun(commandLine.saveRun, tarnwick::ui::CsvBeside(commandLine.saveRun));
+    if (!error.empty()) {
+      std::fprintf(stderr, "tarnwick: %s\n", error.c_str());
+      return 1;
+    }
+  }
+  return status;
 }

@@ -2,6 +2,7 @@
 #include "ui/window_panel.h"
 
 #include "base/number_text.h"
+#include "rows/controls.h"
 #include "rows/panel_rules.h"
 
 namespace tarnwick::ui {
@@ -9,8 +10,6 @@ namespace tarnwick::ui {
 namespace {
 
 constexpr const char* kPointerNames[3] = {"Label8(0)", "Label8(1)", "Label8(2)"};
-constexpr const char* kFaceplateNames[3] = {"VScroll1(0)", "VScroll1(1)", "VScroll1(2)"};
-constexpr const char* kTuningNames[3] = {"HScroll1", "HScroll2", "HScroll3"};
 
 }  // namespace
 
@@ -26,9 +25,10 @@ WindowPanel::WindowPanel(const WindowLayout& layout, const WindowElements& eleme
   }
   for (int i = 0; i < kBarLabelCount; ++i) bars_[i] = moving(ControlName(static_cast<BarLabel>(i)));
   for (int i = 0; i < 3; ++i) {
-    faceplate_[i] = elements.Get<ScrollBar>(kFaceplateNames[i]);
-    tuning_[i] = elements.Get<ScrollBar>(kTuningNames[i]);
-    const ElementSpec* slider = FindElement(layout, kFaceplateNames[i]);
+    const char* faceplateName = FaceplateControl(static_cast<std::int16_t>(i)).name;
+    faceplate_[i] = elements.Get<ScrollBar>(faceplateName);
+    tuning_[i] = elements.Get<ScrollBar>(TuningControl(static_cast<std::int16_t>(i)).name);
+    const ElementSpec* slider = FindElement(layout, faceplateName);
     pointers_[i] = {moving(kPointerNames[i]), static_cast<double>(slider->top),
                     static_cast<double>(slider->height)};
   }

@@ -9,12 +9,12 @@
 // tw_text() and the length the call returns; texts go in through memory the
 // page takes with malloc.
 //
-// The lab runs beside the live run, with the runner's own code: every
-// operator action is recorded as a scenario event at the tick it applies
-// before, the step figures are kept by the runner's StepSummary fed by its
-// SummaryFeed, and each tick's CSV row is kept, so that the page can give
-// the run's scenario, CSV, step figures, step test and picture as
-// tarnwick-trace gives them for that scenario.
+// The run itself is the live run of lab/live_run.h, as the runner and the
+// desktop hold it: every operator action is recorded as a scenario event at
+// the tick it applies before, and the step figures and each tick's CSV row
+// are kept, so that the page gives the run's scenario, CSV, step figures,
+// step test and picture as tarnwick-trace gives them for that scenario.
+// This file only exports it.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +27,7 @@
 #include "base/number_text.h"
 #include "lab/csv_row.h"
 #include "lab/identify.h"
+#include "lab/live_run.h"
 #include "lab/scenario.h"
 #include "lab/step_summary.h"
 #include "lab/svg_canvas.h"
@@ -38,29 +39,29 @@
 #include "web/page_panel.h"
 #include "web/window_json.h"
 
+// Exported from the module by name; in the native build (its tests) plain
+// C functions.
+#if defined(__wasm__)
 #define TW_EXPORT(name) extern "C" __attribute__((export_name(#name)))
+#else
+#define TW_EXPORT(name) extern "C"
+#endif
 
 namespace tarnwick::web {
 namespace {
 
-// The page's model: the state (large: the trend history), its panel and the
-// three picture areas; and the lab's record of the run.
+// The page's run: the state (large: the trend history), its panel and the
+// three picture areas, and the live run over them that acts, records,
+// ticks and keeps the rows and the figures.
 struct Page {
   SimulationState state;
   PagePanel panel{state, Form1WindowLayout()};
   BatchCanvas trend{kTrendPictureWidth, kTrendPictureHeight};
   BatchCanvas pumpChart{kPumpChartPictureWidth, kPumpChartPictureHeight};
   BatchCanvas valveChart{kValveChartPictureWidth, kValveChartPictureHeight};
-  TickResult last{};
-  std::int64_t ticks = 0;
-
-  Scenario recorded;      // the operator's actions and the captions shown, by tick
-  StepSummary summary{0.5};
-  SummaryFeed feed{summary};
-  std::vector<char> csv;  // the header and one row per tick
+  LiveRun run{state, panel, Pictures{trend, pumpChart, valveChart}};
   ControllerSettings identified{};  // the last step test's settings
 
-  Pictures pictures() { return Pictures{trend, pumpChart, valveChart}; }
   BatchCanvas* canvas(int picture) {
     switch (picture) {
       case 0: return &trend;
@@ -68,45 +69,6 @@ struct Page {
       case 2: return &valveChart;
     }
     return nullptr;
-  }
-
-  // An operator action: recorded, seen by the step figures, then applied,
-  // as the runner applies a scenario's event before the next tick.
-  void Act(ScenarioEvent event) {
-    event.tick = ticks + 1;
-    const bool faceplate = event.kind == EventKind::Slider || event.kind == EventKind::Drag ||
-                           event.kind == EventKind::Release;
-    const bool held = faceplate && panel.Dragging(event.index);
-    // What no control can give and no scenario may hold: a release of a
-    // thumb not held (a thumb pressed and let go unmoved), a completed
-    // change of a held slider. Neither changes anything.
-    if (event.kind == EventKind::Release && !held) return;
-    if (event.kind == EventKind::Slider && held) return;
-    feed.BeforeEvent(event, panel, state);
-    std::vector<ScenarioEvent>& events = recorded.events;
-    // A thumb moved many times between two ticks: only where it was at the
-    // tick matters, so the scenario keeps one move.
-    if (event.kind == EventKind::Drag && !events.empty() && events.back().tick == event.tick &&
-        events.back().kind == EventKind::Drag && events.back().index == event.index) {
-      events.back().position = event.position;
-    } else {
-      events.push_back(event);
-    }
-    ApplyEvent(event, panel);
-  }
-
-  // The run so far as a scenario: the actions up to the last tick (one
-  // made since then has not acted yet).
-  Scenario RunSoFar() const {
-    Scenario run;
-    run.ticks = ticks;
-    for (const ScenarioEvent& e : recorded.events) {
-      if (e.tick <= ticks) run.events.push_back(e);
-    }
-    for (const ScenarioCaption& c : recorded.captions) {
-      if (c.tick <= ticks) run.captions.push_back(c);
-    }
-    return run;
   }
 };
 
@@ -133,7 +95,8 @@ std::string TextAt(const char* text, int length) {
 using namespace tarnwick;
 using namespace tarnwick::web;
 
-// The page's display at fixed offsets: the page checks these against its own.
+// The display's parts lie one after another, without padding; the window
+// JSON gives the page their offsets.
 static_assert(offsetof(PageDisplay, readouts) == 0);
 static_assert(offsetof(PageDisplay, top) == kReadoutCount * kNumberTextCapacity);
 static_assert(offsetof(PageDisplay, height) == offsetof(PageDisplay, top) + 8 * kMovingCount);
@@ -154,43 +117,39 @@ TW_EXPORT(tw_window_json) int tw_window_json() { return SetText(WindowJson()); }
 TW_EXPORT(tw_start) int tw_start() {
   g_page.reset();  // the old run's memory goes before the new one's is taken
   g_page = std::make_unique<Page>();
-  g_page->csv.assign(kCsvHeader, kCsvHeader + std::string_view(kCsvHeader).size());
-  g_page->csv.push_back('\n');
-  InitialiseSimulation(g_page->state, g_page->panel, g_page->pictures());
-  return g_page->panel.TimerInterval();
+  return g_page->run.Start();
 }
 
 // One tick: the model, its indicators, the trend and the charts.
-TW_EXPORT(tw_tick) void tw_tick() {
-  Page& p = *g_page;
-  p.feed.BeforeTick(p.ticks + 1, p.panel, p.state);
-  p.last = RunTick(p.state, p.panel, p.pictures());
-  ++p.ticks;
-  p.feed.AfterTick(p.ticks, p.state);
-  const std::int16_t sliders[3] = {p.panel.SliderPosition(0), p.panel.SliderPosition(1),
-                                   p.panel.SliderPosition(2)};
-  AppendCsvRow(p.csv, p.ticks, p.state, p.last, sliders);
-}
+TW_EXPORT(tw_tick) void tw_tick() { g_page->run.Tick(); }
 
-// Operator actions, as the window's controls make them. A completed change
-// of the faceplate slider VScroll1(i) (arrow, track, key, wheel):
+// Operator actions, as the window's controls make them. An event of the
+// scenario vocabulary (its code is its place in the window JSON's
+// "events"), a faceplate member and a position where it takes them:
+TW_EXPORT(tw_act) int tw_act(int code, int index, int position) {
+  if (code < 0 || code >= static_cast<int>(EventVocabulary().size())) return 0;
+  return g_page->run.Act(
+      {.kind = static_cast<EventKind>(code), .index = Index(index), .position = Position(position)});
+}
+// The same by name: a completed change of the faceplate slider VScroll1(i)
+// (arrow, track, key, wheel):
 TW_EXPORT(tw_change_slider) void tw_change_slider(int index, int position) {
-  g_page->Act({.kind = EventKind::Slider, .index = Index(index), .position = Position(position)});
+  g_page->run.Act({.kind = EventKind::Slider, .index = Index(index), .position = Position(position)});
 }
 // The thumb held at `position` (no change handling until the release):
 TW_EXPORT(tw_drag_slider) void tw_drag_slider(int index, int position) {
-  g_page->Act({.kind = EventKind::Drag, .index = Index(index), .position = Position(position)});
+  g_page->run.Act({.kind = EventKind::Drag, .index = Index(index), .position = Position(position)});
 }
 TW_EXPORT(tw_release_slider) void tw_release_slider(int index) {
-  g_page->Act({.kind = EventKind::Release, .index = Index(index)});
+  g_page->run.Act({.kind = EventKind::Release, .index = Index(index)});
 }
-// A completed change of HScroll1..3 (slider 0..2).
+// A completed change of tuning slider 0..2 (gain, integral, derivative).
 TW_EXPORT(tw_change_tuning) void tw_change_tuning(int slider, int position) {
   constexpr EventKind kKinds[] = {EventKind::Gain, EventKind::Integral, EventKind::Derivative};
-  g_page->Act({.kind = kKinds[Index(slider)], .position = Position(position)});
+  g_page->run.Act({.kind = kKinds[Index(slider)], .position = Position(position)});
 }
-TW_EXPORT(tw_click_auto) void tw_click_auto() { g_page->Act({.kind = EventKind::Auto}); }
-TW_EXPORT(tw_click_manual) void tw_click_manual() { g_page->Act({.kind = EventKind::Manual}); }
+TW_EXPORT(tw_click_auto) void tw_click_auto() { g_page->run.Act({.kind = EventKind::Auto}); }
+TW_EXPORT(tw_click_manual) void tw_click_manual() { g_page->run.Act({.kind = EventKind::Manual}); }
 
 TW_EXPORT(tw_slider_position) int tw_slider_position(int index) {
   return g_page->panel.SliderPosition(Index(index));
@@ -215,10 +174,8 @@ TW_EXPORT(tw_reset_commands) void tw_reset_commands(int picture) { g_page->canva
 // The trace tool's CSV header, and the row of the last tick (with its line end).
 TW_EXPORT(tw_csv_header) int tw_csv_header() { return SetText(kCsvHeader); }
 TW_EXPORT(tw_csv_row) int tw_csv_row() {
-  const std::int16_t sliders[3] = {g_page->panel.SliderPosition(0), g_page->panel.SliderPosition(1),
-                                   g_page->panel.SliderPosition(2)};
   g_text.clear();
-  AppendCsvRow(g_text, g_page->ticks, g_page->state, g_page->last, sliders);
+  g_page->run.AppendLastRow(g_text);
   return static_cast<int>(g_text.size());
 }
 
@@ -246,46 +203,42 @@ TW_EXPORT(tw_spoken_text) int tw_spoken_text(int reading, int position) {
 
 // A caption shown for the step of the coming tick (a lesson's "say" line):
 // kept in the run's scenario and heading the step's figures.
-TW_EXPORT(tw_say) void tw_say(const char* text, int length) {
-  std::string caption = TextAt(text, length);
-  g_page->feed.Caption(caption);
-  g_page->recorded.captions.push_back({.tick = g_page->ticks + 1, .text = std::move(caption)});
-}
+TW_EXPORT(tw_say) void tw_say(const char* text, int length) { g_page->run.Say(TextAt(text, length)); }
 
 // The run's CSV: the header and every tick's row, as tarnwick-trace writes
 // them for the run's scenario.
-TW_EXPORT(tw_csv) const char* tw_csv() { return g_page->csv.data(); }
-TW_EXPORT(tw_csv_size) int tw_csv_size() { return static_cast<int>(g_page->csv.size()); }
+TW_EXPORT(tw_csv) const char* tw_csv() { return g_page->run.Csv().data(); }
+TW_EXPORT(tw_csv_size) int tw_csv_size() { return static_cast<int>(g_page->run.Csv().size()); }
 
 // The run's scenario file: every action and caption up to the last tick,
 // `comment` (UTF-8) heading it.
 TW_EXPORT(tw_scenario_text) int tw_scenario_text(const char* comment, int length) {
-  return SetText(ScenarioText(g_page->RunSoFar(), g_page->ticks, TextAt(comment, length)));
+  return SetText(g_page->run.ScenarioFile(TextAt(comment, length)));
 }
 
 // Step figures: the blocks closed so far, each as --summary prints it, and
 // the open block as it would close now (0: none).
 TW_EXPORT(tw_summary_count) int tw_summary_count() {
-  return static_cast<int>(g_page->summary.Blocks().size());
+  return static_cast<int>(g_page->run.Summary()->Blocks().size());
 }
 TW_EXPORT(tw_summary_block) int tw_summary_block(int index) {
-  const std::vector<StepFigures>& blocks = g_page->summary.Blocks();
+  const std::vector<StepFigures>& blocks = g_page->run.Summary()->Blocks();
   if (index < 0 || static_cast<std::size_t>(index) >= blocks.size()) return SetText({});
   return SetText(BlockText(blocks[static_cast<std::size_t>(index)]));
 }
 TW_EXPORT(tw_summary_open) int tw_summary_open() {
   StepFigures open;
-  return SetText(g_page->summary.OpenBlock(open) ? BlockText(open) : std::string());
+  return SetText(g_page->run.Summary()->OpenBlock(open) ? BlockText(open) : std::string());
 }
 // The tick at which block `index` (or, past the closed ones, the open
 // block) begins; 0 if there is none.
 TW_EXPORT(tw_summary_first_tick) double tw_summary_first_tick(int index) {
-  const std::vector<StepFigures>& blocks = g_page->summary.Blocks();
+  const std::vector<StepFigures>& blocks = g_page->run.Summary()->Blocks();
   if (index >= 0 && static_cast<std::size_t>(index) < blocks.size()) {
     return static_cast<double>(blocks[static_cast<std::size_t>(index)].firstTick);
   }
   StepFigures open;
-  return g_page->summary.OpenBlock(open) ? static_cast<double>(open.firstTick) : 0;
+  return g_page->run.Summary()->OpenBlock(open) ? static_cast<double>(open.firstTick) : 0;
 }
 
 // The step test of tarnwick-trace --identify --at LEVEL SCENARIO, SCENARIO
@@ -297,7 +250,7 @@ TW_EXPORT(tw_identify) int tw_identify(int setPointPosition, const char* name, i
   point.level = setPointPosition / 10.0;
   Identification result;
   std::string report;
-  const std::string error = IdentifyAfterRun(g_page->RunSoFar(), g_page->ticks,
+  const std::string error = IdentifyAfterRun(g_page->run.RunSoFar(), g_page->run.Ticks(),
                                              TextAt(name, length), point, result, report);
   if (!error.empty()) return -SetText(error);
   g_page->identified = result.settings;
@@ -311,18 +264,13 @@ TW_EXPORT(tw_identified) int tw_identified(int setting) {
 // The trend and the charts at the last tick as one SVG document, drawn as
 // tarnwick-trace --svg --at draws them for the run's scenario named `name`.
 TW_EXPORT(tw_picture_svg) int tw_picture_svg(const char* name, int length) {
-  SvgPictures pictures;
-  pictures.atTick = g_page->ticks;
-  RunTrace(g_page->RunSoFar(), g_page->ticks, TraceOutputs{.pictures = &pictures});
-  return SetText(SvgDocument(pictures.trend, pictures.pumpChart, pictures.valveChart,
-                             PictureCaption(TextAt(name, length), pictures.atTick)));
+  return SetText(PicturesAfterRun(g_page->run.RunSoFar(), g_page->run.Ticks(), TextAt(name, length)));
 }
 
 // A scenario file opened in the page, parsed as tarnwick-trace parses it.
 // Returns 0, or the error "LINE: message" as the text, its length negated. Its tick count
-// (-1: none), its events (tick, kind 0..7 in the scenario's order: slider,
-// drag, release, gain, integral, derivative, auto, manual; index;
-// position) and its captions are read one by one.
+// (-1: none), its events (tick, the event's code as in the window JSON's
+// "events", index, position) and its captions are read one by one.
 TW_EXPORT(tw_parse_scenario) int tw_parse_scenario(const char* text, int length) {
   g_loaded = Scenario{};
   ParseError error;

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "rows/controls.h"
+
 namespace tarnwick::web {
 
 namespace {
@@ -13,7 +15,6 @@ constexpr const char* kMovingNames[kMovingCount] = {
 constexpr const char* kSwitchedLineNames[kSwitchedLineCount] = {
     kOverflowLineNames[0], kOverflowLineNames[1], kOverflowLineNames[2], kOverflowLineNames[3],
     kOverflowLineNames[4], "Line27", "Line26"};
-constexpr const char* kFaceplateNames[3] = {"VScroll1(0)", "VScroll1(1)", "VScroll1(2)"};
 constexpr int kFirstPointer = kBarLabelCount;
 constexpr int kTank = kBarLabelCount + 3;
 constexpr int kAutoBlade = 5;
@@ -39,7 +40,7 @@ PagePanel::PagePanel(SimulationState& s, const WindowLayout& layout) : HeadlessP
     std::strncpy(display_.readouts[i], row->text ? row->text : "", kNumberTextCapacity - 1);
   }
   for (int i = 0; i < 3; ++i) {
-    const ElementSpec* slider = FindElement(layout, kFaceplateNames[i]);
+    const ElementSpec* slider = FindElement(layout, FaceplateControl(static_cast<std::int16_t>(i)).name);
     sliderTop_[i] = slider->top;
     sliderHeight_[i] = slider->height;
   }

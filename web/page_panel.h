@@ -26,7 +26,7 @@ constexpr int kSwitchedLineCount = 7;
 const char* SwitchedLineName(int index);
 
 // What the page shows; read by the page straight from the module's memory,
-// at the offsets PageDisplayOffsets gives.
+// at the offsets the window JSON's "display" gives (window_json.cpp).
 struct PageDisplay {
   char readouts[kReadoutCount][kNumberTextCapacity];  // NUL-terminated
   double top[kMovingCount];                           // twips in the label's container

@@ -2,13 +2,17 @@
 #include "web/window_json.h"
 
 #include <charconv>
+#include <cstddef>
 #include <cstdint>
 
 #include "base/background_drawing.h"
 #include "base/operator_panel.h"
 #include "charts/chart_backgrounds.h"
+#include "lab/scenario.h"
+#include "rows/controls.h"
 #include "rows/layout.h"
 #include "tick/headless_panel.h"
+#include "web/batch_canvas.h"
 #include "web/page_panel.h"
 
 namespace tarnwick::web {
@@ -202,6 +206,81 @@ void Drawing(Json& j, const BackgroundDrawing& d) {
   j.Close('}');
 }
 
+const char* KindWord(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::FaceplateSlider: return "faceplate";
+    case ControlKind::TuningSlider: return "tuning";
+    case ControlKind::Button: return "button";
+  }
+  return "";
+}
+
+const char* ActWord(EventAct act) {
+  switch (act) {
+    case EventAct::Change: return "change";
+    case EventAct::Drag: return "drag";
+    case EventAct::Release: return "release";
+    case EventAct::Click: return "click";
+  }
+  return "";
+}
+
+// The window's controls by role (rows/controls.h): the page finds every
+// control it drives through this table.
+void Controls(Json& j) {
+  j.Key("controls").Open('[');
+  for (const ControlSpec& c : kControls) {
+    j.Open('{').Key("role").Str(c.roleName).Key("name").Str(c.name).Key("kind").Str(KindWord(c.kind));
+    if (c.range) {
+      j.Key("index").Num(static_cast<int>(c.index));
+      j.Key("low").Num(static_cast<int>(c.range->low)).Key("high").Num(static_cast<int>(c.range->high));
+      j.Key("small").Num(static_cast<int>(c.range->smallChange));
+      j.Key("large").Num(static_cast<int>(c.range->largeChange));
+      j.Key("start").Num(static_cast<int>(c.range->start));
+    }
+    j.Close('}');
+  }
+  j.Close(']');
+}
+
+// The scenario files' events, in the order of their codes: the page applies
+// an event to the control it names by what it does ("act").
+void Events(Json& j) {
+  j.Key("events").Open('[');
+  for (const EventSyntax& e : EventVocabulary()) {
+    j.Open('{').Key("name").Str(e.name).Key("arguments").Num(e.Arguments());
+    j.Key("indexed").Bool(e.indexed).Key("act").Str(ActWord(e.act));
+    j.Key("roles").Open('[');
+    for (int member = 0; member < (e.indexed ? 3 : 1); ++member) j.Str(Control(e.roles[member]).roleName);
+    j.Close(']');
+    j.Key("high").Num(static_cast<int>(e.High()));
+    j.Close('}');
+  }
+  j.Close(']');
+}
+
+// Where the page finds each part of the panel's display (page_panel.h) in
+// the module's memory: byte offsets and counts.
+void Display(Json& j) {
+  auto offset = [&](const char* key, std::size_t at) { j.Key(key).Num(static_cast<int>(at)); };
+  j.Key("display").Open('{');
+  offset("size", sizeof(PageDisplay));
+  offset("readouts", offsetof(PageDisplay, readouts));
+  offset("readoutCount", kReadoutCount);
+  offset("textCapacity", kNumberTextCapacity);
+  offset("top", offsetof(PageDisplay, top));
+  offset("height", offsetof(PageDisplay, height));
+  offset("movingCount", kMovingCount);
+  offset("lineVisible", offsetof(PageDisplay, lineVisible));
+  offset("switchedLineCount", kSwitchedLineCount);
+  offset("autoMode", offsetof(PageDisplay, autoMode));
+  offset("modeText", offsetof(PageDisplay, modeText));
+  offset("modeTextCapacity", sizeof(PageDisplay::modeText));
+  offset("modeColour", offsetof(PageDisplay, modeColour));
+  offset("modeBackground", offsetof(PageDisplay, modeBackground));
+  j.Close('}');
+}
+
 }  // namespace
 
 std::string WindowJson() {
@@ -241,6 +320,14 @@ std::string WindowJson() {
     j.Open('{').Key("name").Str(p.name).Key("width").Num(p.width).Key("height").Num(p.height).Close('}');
   }
   j.Close(']');
+  Controls(j);
+  Events(j);
+  Display(j);
+  // The picture commands' codes (batch_canvas.h).
+  j.Key("pictureCommands").Open('{');
+  j.Key("clear").Num(static_cast<int>(kClear)).Key("background").Num(static_cast<int>(kBackground));
+  j.Key("lines").Num(static_cast<int>(kLines));
+  j.Close('}');
   j.Close('}');
   return j.text;
 }

@@ -58,5 +58,33 @@ TEST(CommandLine, OwnOptionsQtOptionsAndMistakes) {
   }
 }
 
+// Where the run is saved: the scenario file as given, the CSV beside it.
+TEST(CommandLine, SaveRun) {
+  const struct {
+    std::vector<const char*> args;
+    StartAction action;
+    std::string saveRun, message;
+  } cases[] = {
+      {{"--save-run", "runs/a.txt"}, StartAction::Run, "runs/a.txt", ""},
+      {{"--save-run=b", "-style", "fusion"}, StartAction::Run, "b", ""},
+      {{"--save-run", "--help"}, StartAction::Run, "--help", ""},  // a file name, not an option
+      {{"--save-run"}, StartAction::BadUsage, "", "option '--save-run' needs a file"},
+      {{"--save-run="}, StartAction::BadUsage, "", "option '--save-run' needs a file"},
+  };
+  for (const auto& c : cases) {
+    std::vector<const char*> argv{"tarnwick"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const CommandLine line = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+    SCOPED_TRACE(c.args[0]);
+    EXPECT_EQ(line.action, c.action);
+    EXPECT_EQ(line.saveRun, c.saveRun);
+    EXPECT_EQ(line.message, c.message);
+  }
+  EXPECT_EQ(CsvBeside("run.txt"), "run.csv");
+  EXPECT_EQ(CsvBeside("lessons/run"), "lessons/run.csv");
+  EXPECT_EQ(CsvBeside("a.b/.txt"), "a.b/.txt.csv");  // a name that is only the extension keeps it
+  EXPECT_EQ(CsvBeside("run.txt.bak"), "run.txt.bak.csv");
+}
+
 }  // namespace
 }  // namespace tarnwick::ui

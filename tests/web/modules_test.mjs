@@ -19,8 +19,6 @@ const walk = require('/usr/share/nodejs/acorn-walk/dist/walk.js');
 const [pageDir] = process.argv.slice(2);
 if (!pageDir) throw new Error('usage: modules_test.mjs PAGE_DIR');
 const ENTRY = 'main.js';
-// Made by the site's build from lessons/, not a source file.
-const GENERATED = ['lessons.js'];
 
 // The page's modules: the files that import or export (the clock's worker
 // is a script of its own; the build scripts run under node).
@@ -30,7 +28,10 @@ for (const name of fs.readdirSync(pageDir).filter((n) => n.endsWith('.js')).sort
   const ast = acorn.parse(source, { ecmaVersion: 2021, sourceType: 'module', locations: true });
   if (ast.body.some((s) => /^(Import|Export)/.test(s.type))) modules.set(name, ast);
 }
-const importsOf = (ast) => ast.body.filter((s) => s.type === 'ImportDeclaration').map((s) => s.source.value.replace(/^\.\//, ''));
+// The page's modules a module imports, by file name. (A bare name is the
+// build's own: the lessons, made into a module from lessons/.)
+const importsOf = (ast) => ast.body.filter((s) => s.type === 'ImportDeclaration' && s.source.value.startsWith('.'))
+  .map((s) => s.source.value.replace(/^\.\//, ''));
 
 test('the page is made of modules, and main.js is among them', () => {
   assert.ok(modules.size >= 10, `${[...modules.keys()]}`);
@@ -56,8 +57,8 @@ test('every module is reached from main.js, and every import names a module', ()
     if (reached.has(name)) return;
     reached.add(name);
     for (const next of importsOf(modules.get(name))) {
-      assert.ok(modules.has(next) || GENERATED.includes(next), `${name} imports ${next}, which is no module of the page`);
-      if (modules.has(next)) visit(next);
+      assert.ok(modules.has(next), `${name} imports ${next}, which is no module of the page`);
+      visit(next);
     }
   };
   visit(ENTRY);

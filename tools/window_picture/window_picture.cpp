@@ -23,8 +23,6 @@ namespace {
 // same text a pixel to either side, with its anti-aliasing a pixel wider.
 constexpr int kInkMargin = 2;
 
-const char* const kFaceplateBars[3] = {"VScroll1(0)", "VScroll1(1)", "VScroll1(2)"};
-
 // The scroll bar's own value for a position: vertical bars run on the
 // negated range (0 at the bottom, 1000 at the top).
 int BarValue(const ui::ScrollBar& bar, int position) {
@@ -138,37 +136,23 @@ bool SameColour(QRgb a, QRgb b) { return (a & 0xffffffu) == (b & 0xffffffu); }
 }  // namespace
 
 void ApplyEvent(ui::Form1& form, const ScenarioEvent& event) {
-  switch (event.kind) {
-    case EventKind::Slider: {
-      ui::ScrollBar* bar = form.Slider(QString::fromLatin1(kFaceplateBars[event.index]));
+  const EventSyntax& syntax = SyntaxOf(event.kind);
+  const QString name = QString::fromLatin1(syntax.ControlFor(event.index).name);
+  switch (syntax.act) {
+    case EventAct::Change:
       // changed() runs the change handling when the position moves. (A
       // scenario never changes a slider whose thumb it holds.)
-      bar->SetPosition(event.position);
+      form.Slider(name)->SetPosition(event.position);
       break;
-    }
-    case EventKind::Drag: {
-      ui::ScrollBar* bar = form.Slider(QString::fromLatin1(kFaceplateBars[event.index]));
+    case EventAct::Drag: {
+      ui::ScrollBar* bar = form.Slider(name);
       if (!bar->isSliderDown()) bar->setSliderDown(true);
       // With tracking off the held thumb moves without a change.
       bar->setSliderPosition(BarValue(*bar, event.position));
       break;
     }
-    case EventKind::Release:
-      form.Slider(QString::fromLatin1(kFaceplateBars[event.index]))->EndHold();
-      break;
-    case EventKind::Gain: form.Slider(QStringLiteral("HScroll1"))->SetPosition(event.position); break;
-    case EventKind::Integral:
-      form.Slider(QStringLiteral("HScroll2"))->SetPosition(event.position);
-      break;
-    case EventKind::Derivative:
-      form.Slider(QStringLiteral("HScroll3"))->SetPosition(event.position);
-      break;
-    case EventKind::Auto:
-      qobject_cast<QPushButton*>(form.Widget(QStringLiteral("Command1")))->click();
-      break;
-    case EventKind::Manual:
-      qobject_cast<QPushButton*>(form.Widget(QStringLiteral("Command2")))->click();
-      break;
+    case EventAct::Release: form.Slider(name)->EndHold(); break;
+    case EventAct::Click: qobject_cast<QPushButton*>(form.Widget(name))->click(); break;
   }
 }
 

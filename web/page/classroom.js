@@ -13,7 +13,8 @@
 // each build of the window, the operator's actions); the layout places it
 // and sizes its notes, and hears on the 'room' hook when its texts change.
 import { labOf } from './lab.js';
-import { LESSONS } from './lessons.js';
+// The lessons of lessons/, made into a module by the web build.
+import { LESSONS } from 'tarnwick-lessons';
 
 const SPEEDS = [1, 2, 4, 8];
 const TICK_SECONDS = 0.25;

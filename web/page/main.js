@@ -1,9 +1,10 @@
-// The page's start, and its one entry: the model loaded from the site's
-// WebAssembly file, the page built, the finger strip, the classroom strip,
-// the layout and the test hook installed on the page's hooks, then the
-// clock running. The other modules only declare; everything they listen to
-// is wired from here. Where the page cannot start, it says why in place of
-// the window.
+// The page's start, and its one entry, which esbuild bundles with every
+// module it imports into the site's tarnwick.js (web/page/CMakeLists.txt):
+// the model loaded from the site's WebAssembly file, the page built, the
+// finger strip, the classroom strip, the layout and the test hook installed
+// on the page's hooks, then the clock running. The other modules only
+// declare; everything they listen to is wired from here. Where the page
+// cannot start, it says why in place of the window.
 import { loadModel } from './model.js';
 import { Hooks } from './hub.js';
 import { Page } from './page.js';

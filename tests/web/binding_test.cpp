@@ -1,0 +1,108 @@
+// The module's exports, called as the page calls them but natively (and so
+// under the sanitizers): a scenario file opened, its events applied by
+// their codes, ticked; the run's CSV and scenario as the page downloads
+// them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "lab/scenario.h"
+#include "rows/controls.h"
+#include "rows/layout.h"
+#include "web/window_json.h"
+
+extern "C" {
+const char* tw_text();
+int tw_start();
+void tw_tick();
+int tw_act(int code, int index, int position);
+const char* tw_csv();
+int tw_csv_size();
+int tw_scenario_text(const char* comment, int length);
+int tw_parse_scenario(const char* text, int length);
+double tw_loaded_ticks();
+int tw_loaded_event_count();
+double tw_loaded_event(int index, int field);
+int tw_summary_count();
+}
+
+namespace tarnwick {
+namespace {
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string Text(int length) { return {tw_text(), static_cast<std::size_t>(length < 0 ? -length : length)}; }
+
+// Opens `text` as the page opens a file and plays it as a lesson plays:
+// every event applied by its code before its tick.
+void PlayOpened(const std::string& text) {
+  ASSERT_EQ(tw_parse_scenario(text.data(), static_cast<int>(text.size())), 0);
+  tw_start();
+  const auto ticks = static_cast<std::int64_t>(tw_loaded_ticks());
+  int next = 0;
+  for (std::int64_t tick = 1; tick <= ticks; ++tick) {
+    for (; next < tw_loaded_event_count() && tw_loaded_event(next, 0) == static_cast<double>(tick); ++next) {
+      EXPECT_EQ(tw_act(static_cast<int>(tw_loaded_event(next, 1)), static_cast<int>(tw_loaded_event(next, 2)),
+                       static_cast<int>(tw_loaded_event(next, 3))),
+                1);
+    }
+    tw_tick();
+  }
+}
+
+std::string DownloadedCsv() { return {tw_csv(), static_cast<std::size_t>(tw_csv_size())}; }
+
+TEST(Binding, OpenedAndPlayedGivesTheStoredTraceAndItsScenario) {
+  const std::filesystem::path golden =
+      std::filesystem::path(TARNWICK_SOURCE_DIR) / "tests" / "trace" / "golden";
+  const std::string scenario = ReadFile(golden / "drags_and_modes.txt");
+  PlayOpened(scenario);
+  EXPECT_EQ(DownloadedCsv(), ReadFile(golden / "drags_and_modes.csv"));
+  EXPECT_GT(tw_summary_count(), 0);
+
+  // The downloaded scenario, opened and played again, gives the same CSV.
+  const std::string comment = "again";
+  const std::string downloaded = Text(tw_scenario_text(comment.data(), static_cast<int>(comment.size())));
+  PlayOpened(downloaded);
+  EXPECT_EQ(DownloadedCsv(), ReadFile(golden / "drags_and_modes.csv"));
+}
+
+TEST(Binding, RefusesWhatNoControlGives) {
+  tw_start();
+  const int release = static_cast<int>(EventKind::Release);
+  EXPECT_EQ(tw_act(release, 1, 0), 0);   // no thumb held
+  EXPECT_EQ(tw_act(-1, 0, 0), 0);        // no such event
+  EXPECT_EQ(tw_act(99, 0, 0), 0);
+  const std::string bad = "ticks 2\n1 release 1\n";
+  const int status = tw_parse_scenario(bad.data(), static_cast<int>(bad.size()));
+  ASSERT_LT(status, 0);
+  EXPECT_EQ(Text(status), "2: release of slider 1, which is not being dragged");
+}
+
+// Every control of the table is an element of the main window of its kind,
+// and the window's JSON gives the page each role with that name.
+TEST(Controls, EachRoleNamesAnElementOfItsKind) {
+  const std::string json = web::WindowJson();
+  for (const ControlSpec& control : kControls) {
+    SCOPED_TRACE(control.roleName);
+    const ElementSpec* row = FindElement(Form1WindowLayout(), control.name);
+    ASSERT_NE(row, nullptr);
+    const ElementKind expected = control.kind == ControlKind::FaceplateSlider ? ElementKind::VScroll
+                                 : control.kind == ControlKind::TuningSlider  ? ElementKind::HScroll
+                                                                              : ElementKind::Button;
+    EXPECT_EQ(row->kind, expected);
+    EXPECT_NE(json.find(std::string("{\"role\":\"") + control.roleName + "\",\"name\":\"" + control.name + "\""),
+              std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace tarnwick
