@@ -17,7 +17,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { Browser } from '../tests/web/cdp.mjs';
-import { parseScenario } from '../tests/web/scenario.mjs';
+import { parseScenario, siteModel } from '../tests/web/scenario.mjs';
 import { serve } from '../tests/web/site_server.mjs';
 
 const root = path.join(path.dirname(fileURLToPath(import.meta.url)), '..');
@@ -94,7 +94,7 @@ async function page() {
     })()`);
     // The step test at 60 % on lesson 3's whole run, as the strip's button
     // runs it (the median of five).
-    const lesson3 = parseScenario(fs.readFileSync(path.join(root, 'lessons/3-derivative.txt'), 'utf8'));
+    const lesson3 = parseScenario(await siteModel(siteDir), fs.readFileSync(path.join(root, 'lessons/3-derivative.txt'), 'utf8'));
     await p.eval(`tarnwickTest.play(${JSON.stringify(lesson3.events)}, ${lesson3.ticks}), true`);
     const stepTest = await p.eval(`(() => {
       const lab = tarnwickTest.page.classroom.lab, times = [];

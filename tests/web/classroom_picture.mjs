@@ -20,7 +20,7 @@ try {
   await page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: false });
   await page.until('window.tarnwickTest !== undefined && document.body.classList.contains("ready")');
   // Stopped at the tick, for a picture of one moment; the strip still says Pause.
-  await page.eval(`new Promise((resolve) => tarnwickTest.page.afterTick.push(() => {
+  await page.eval(`new Promise((resolve) => tarnwickTest.page.hooks.on('tick', () => {
     if (tarnwickTest.page.ticks >= ${Number(tickText)} && tarnwickTest.page.clock.running) { tarnwickTest.page.clock.stop(); resolve(); }
   }))`);
   const { data } = await page.send('Page.captureScreenshot', { format: 'png' });

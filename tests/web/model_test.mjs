@@ -29,7 +29,7 @@ for (const [name, text] of scenarios) {
     const expected = execFileSync(tracePath, ['-'], { input: text, maxBuffer: 1 << 28 }).toString('latin1');
     const rows = expected.split('\n').length - 2;  // header, and the empty string after the last line end
     assert.ok(rows > 0, 'tarnwick-trace wrote no rows');
-    const actual = playScenario(model, parseScenario(text), rows);
+    const actual = playScenario(model, parseScenario(model, text), rows);
     if (actual !== expected) {
       const a = actual.split('\n'), e = expected.split('\n');
       const line = a.findIndex((row, i) => row !== e[i]);

@@ -7,14 +7,14 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { Browser } from './cdp.mjs';
-import { parseScenario } from './scenario.mjs';
+import { parseScenario, siteModel } from './scenario.mjs';
 
 const [siteDir, scenarioPath, tickText, outPath] = process.argv.slice(2);
 if (!outPath) {
   console.error('usage: page_picture.mjs SITE_DIR SCENARIO TICK OUT.png');
   process.exit(2);
 }
-const { events } = parseScenario(fs.readFileSync(scenarioPath, 'utf8'));
+const { events } = parseScenario(await siteModel(siteDir), fs.readFileSync(scenarioPath, 'utf8'));
 const browser = await Browser.launch({ width: 1200, height: 900 });
 try {
   const page = await browser.open(pathToFileURL(path.join(siteDir, 'index.html')).href);

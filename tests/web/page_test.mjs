@@ -12,11 +12,13 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { Browser } from './cdp.mjs';
-import { parseScenario, readmeScenario } from './scenario.mjs';
+import { parseScenario, readmeScenario, siteModel } from './scenario.mjs';
 
 const [sourceDir, siteDir, tracePath] = process.argv.slice(2);
 if (!tracePath) throw new Error('usage: page_test.mjs SOURCE_DIR SITE_DIR TARNWICK_TRACE');
 const url = pathToFileURL(path.join(siteDir, 'index.html')).href;
+// The site's model under node, to read the scenario files as the page does.
+const model = await siteModel(siteDir);
 
 let browser, page;
 before(async () => {
@@ -43,7 +45,7 @@ describe('scenarios played through the page', () => {
     test(`${name}: the same CSV as tarnwick-trace`, async () => {
       const expected = execFileSync(tracePath, ['-'], { input: text, maxBuffer: 1 << 28 }).toString('latin1');
       const rows = expected.split('\n').length - 2;
-      const { events } = parseScenario(text);
+      const { events } = parseScenario(model, text);
       const actual = await page.eval(`tarnwickTest.play(${JSON.stringify(events)}, ${rows})`);
       if (actual !== expected) {
         const a = actual.split('\n'), e = expected.split('\n');

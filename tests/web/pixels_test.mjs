@@ -22,7 +22,7 @@ import path from 'node:path';
 import { spawnSync } from 'node:child_process';
 import { pathToFileURL } from 'node:url';
 import { Browser } from './cdp.mjs';
-import { parseScenario } from './scenario.mjs';
+import { parseScenario, siteModel } from './scenario.mjs';
 
 const [repo, siteDir, windowPicture, outDir] = process.argv.slice(2);
 if (!outDir) {
@@ -30,6 +30,8 @@ if (!outDir) {
   process.exit(2);
 }
 fs.mkdirSync(outDir, { recursive: true });
+// The site's model under node, to read the scenario files as the page does.
+const model = await siteModel(siteDir);
 
 // A short scenario of its own: the outlet half open, AUTO, a set-point step,
 // then MAN with a new manual output, the description window never opened.
@@ -75,7 +77,7 @@ try {
     if (drawn.status !== 0) throw new Error(`${name}: the desktop picture failed: ${drawn.stderr}`);
 
     // Played afresh to the tick with the timer stopped, then shown at scale 1.
-    const { events } = parseScenario(fs.readFileSync(scenarioPath, 'utf8'));
+    const { events } = parseScenario(model, fs.readFileSync(scenarioPath, 'utf8'));
     await page.eval(`tarnwickTest.play(${JSON.stringify(events)}, ${tick}), tarnwickTest.setScale(1), true`);
     const clip = await page.eval(`(() => { const r = document.getElementById('form1').getBoundingClientRect();
       return { x: r.x, y: r.y, width: r.width, height: r.height, scale: 1 }; })()`);

@@ -1,31 +1,27 @@
-// Scenario files of tarnwick-trace read for the browser edition's tests:
-// "ticks N", "TICK event [/ event ...]" and "TICK say TEXT" lines (captions,
-// kept apart: they are no events), "#" comments. Only what the tests'
-// scenarios need: tarnwick-trace itself judges bad files.
+// Scenario files of tarnwick-trace for the browser edition's tests, read
+// by the module's own parser (lab.js's parse: the runner's C++ parser in
+// WebAssembly, so a file the runner refuses is refused here too) and played
+// through the page's one function that applies an event (controls.js).
 import fs from 'node:fs';
+import path from 'node:path';
+import { loadModel } from '../../web/page/model.js';
+import { labOf } from '../../web/page/lab.js';
+import { Controls, actOnModel, applyEvent } from '../../web/page/controls.js';
 
-export function parseScenario(text) {
-  let ticks = null;
-  const events = [], captions = [];
-  for (const raw of text.replace(/^\uFEFF/, '').split('\n')) {
-    const line = raw.replace(/#.*/, '').trim();
-    if (line === '') continue;
-    const words = line.split(/\s+/);
-    if (words[0] === 'ticks') {
-      ticks = Number(words[1]);
-      continue;
-    }
-    const tick = Number(words[0]);
-    if (words[1] === 'say') {
-      captions.push({ tick, text: line.slice(line.indexOf('say', words[0].length) + 3).trim() });
-      continue;
-    }
-    for (const part of line.slice(words[0].length).split('/')) {
-      const [kind, ...args] = part.trim().split(/\s+/);
-      events.push({ tick, kind, args: args.map(Number) });
-    }
-  }
-  return { ticks, events, captions };
+// The model a built site runs: its tarnwick-wasm.js holds the module as base64.
+export async function siteModel(siteDir) {
+  const script = fs.readFileSync(path.join(siteDir, 'tarnwick-wasm.js'), 'latin1');
+  const match = script.match(/TARNWICK_WASM_BASE64 = "([A-Za-z0-9+/=]*)"/);
+  if (!match) throw new Error(`${siteDir}/tarnwick-wasm.js holds no module`);
+  return loadModel(Buffer.from(match[1], 'base64'));
+}
+
+// A scenario's { ticks, events: [{tick, kind, args}], captions }, as the
+// page reads a file; a file the parser refuses throws its message.
+export function parseScenario(model, text) {
+  const scenario = labOf(model).parse(text);
+  if (scenario.error) throw new Error(`scenario line ${scenario.error}`);
+  return scenario;
 }
 
 // The scenario of the README's example (the block written to step.txt).
@@ -36,31 +32,28 @@ export function readmeScenario(readmePath) {
   return match[1] + '\n';
 }
 
-// Applies one event through the model's operator actions.
-export function applyEvent(model, event) {
-  const [a, b] = event.args;
-  switch (event.kind) {
-    case 'slider': return model.changeSlider(a, b);
-    case 'drag': return model.dragSlider(a, b);
-    case 'release': return model.releaseSlider(a);
-    case 'gain': return model.changeTuning(0, a);
-    case 'integral': return model.changeTuning(1, a);
-    case 'derivative': return model.changeTuning(2, a);
-    case 'auto': return model.clickAuto();
-    case 'manual': return model.clickManual();
-  }
-  throw new Error(`unknown event ${event.kind}`);
+// Under node there is no window: each control stands in for the window's
+// own, with the same methods, and acts on the model as the window's does.
+function modelControl(model, control) {
+  return {
+    change: (position) => actOnModel(model, control, 'change', position),
+    dragThumbTo: (position) => actOnModel(model, control, 'drag', position),
+    releaseThumb: () => actOnModel(model, control, 'release'),
+    click: () => actOnModel(model, control, 'click'),
+  };
 }
 
 // Plays a scenario as tarnwick-trace does (each event after tick - 1 and
 // before its tick) and returns the CSV text.
 export function playScenario(model, scenario, ticks) {
+  const controls = new Controls(model.windows);
+  const controlFor = (role) => modelControl(model, controls.role(role));
   model.start();
   const rows = [model.csvHeader(), '\n'];
   let next = 0;
   for (let tick = 1; tick <= ticks; ++tick) {
     while (next < scenario.events.length && scenario.events[next].tick === tick) {
-      applyEvent(model, scenario.events[next++]);
+      applyEvent(controls, scenario.events[next++], controlFor);
     }
     model.tick();
     rows.push(model.csvRow());

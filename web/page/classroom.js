@@ -8,22 +8,19 @@
 // The figures, the step test, the scenario, the CSV and the picture come
 // from the model module, made by tarnwick-trace's own code for the run's
 // scenario (lab.js), so the page and the runner cannot disagree.
+//
+// The strip follows the page's hooks (the clock's ticks, its run and stop,
+// each build of the window, the operator's actions); the layout places it
+// and sizes its notes, and hears on the 'room' hook when its texts change.
 import { labOf } from './lab.js';
 // The lessons of lessons/, made into a module by the web build.
 import { LESSONS } from 'tarnwick-lessons';
-import { viewportSize } from './widgets.js';
 
 const SPEEDS = [1, 2, 4, 8];
 const TICK_SECONDS = 0.25;
 // The name the run's files go by (and the name the step test's report and
 // the picture's caption give the run).
 const RUN_NAME = 'tarnwick-run';
-// The window's controls an event acts through.
-const faceplateBar = (index) => `VScroll1(${index})`;
-const TUNING_BARS = { gain: 'HScroll1', integral: 'HScroll2', derivative: 'HScroll3' };
-// The model's operator actions: any of them not made by a playing lesson
-// is the student's own, and ends the lesson's playing.
-const ACTIONS = ['changeSlider', 'dragSlider', 'releaseSlider', 'changeTuning', 'clickAuto', 'clickManual'];
 // A block's text begins with its captions, then its heading line.
 const BLOCK_HEADING = /^\d+\.\d\d s \(tick \d+\): /;
 
@@ -78,19 +75,21 @@ export class Classroom {
     this.shownBlocks = 0;
     this.held = 0;            // ms the plant stood still while the page was out of sight
     this.build();
-    this.watchActions();
-    page.beforeTick.push(() => this.beforeTick());
-    page.afterTick.push(() => this.afterTick());
-    page.afterBuild.push(() => this.reset());
-    page.clock.onHeld = (ms) => this.pageHeld(ms);
+    const hooks = page.hooks;
+    hooks.on('beforeTick', () => this.beforeTick());
+    hooks.on('tick', () => this.afterTick());
+    hooks.on('build', () => this.reset());
+    hooks.on('held', (ms) => this.pageHeld(ms));
     // The page's own run and stop (and the test hook's) show on the button.
-    for (const name of ['run', 'stop']) {
-      const original = page[name].bind(page);
-      page[name] = () => {
-        original();
-        this.showClock();
-      };
-    }
+    hooks.on('run', () => this.showClock());
+    hooks.on('stop', () => this.showClock());
+    hooks.on('action', () => this.tookOver());
+    this.reset();
+  }
+
+  // What the strip follows in the browser, added once at the start.
+  listen() {
+    const page = this.page;
     document.addEventListener('visibilitychange', () => {
       if (!document.hidden) this.sayHeld();
     });
@@ -104,10 +103,7 @@ export class Classroom {
       page.clock.lastBeat = null;  // the gap is counted here, not again at the next tick
       this.pageHeld(ms, true);
     });
-    window.addEventListener('resize', () => this.layout());
     window.addEventListener('hashchange', () => this.followLink());
-    this.reset();
-    this.layout();
   }
 
   // ---- The strip ----
@@ -180,37 +176,6 @@ export class Classroom {
     strip.append(controls, this.caption, this.notice, this.notes);
     this.strip = strip;
     this.controls = controls;
-    this.page.stage.before(strip);
-  }
-
-  // Above the window where the screen is wider than the window's shape,
-  // below it where it is taller; the window scaled into the rest.
-  layout() {
-    const page = this.page, form = page.form1;
-    // The window fitted first, so that whether the finger strip shows is
-    // known for this size (the resize may reach this strip first).
-    page.fit();
-    const w = form.offsetWidth, h = form.offsetHeight;
-    const room = viewportSize();
-    const wide = room.width / room.height > w / h;
-    // Below, the finger strip (on small and touch screens) stays next to the
-    // window it works, and this strip goes under both.
-    const finger = page.touchStrip?.shown && document.body.classList.contains('touch-strip-below')
-      ? page.touchStrip.node : null;
-    const under = finger ?? page.stage;
-    if (wide && this.strip.nextElementSibling !== page.stage) page.stage.before(this.strip);
-    if (!wide && this.strip.previousElementSibling !== under) under.after(this.strip);
-    this.strip.classList.toggle('below', !wide);
-    const bar = this.strip.offsetHeight - this.notes.offsetHeight;
-    // The notes take a fifth of the height (at least 5 lines; just those
-    // beside a finger strip, which needs the room); where the screen is
-    // tall, what the window and the finger strip leave.
-    let notes = finger ? 80 : Math.max(80, Math.round(room.height * 0.2));
-    const fingerHeight = finger ? finger.offsetHeight : 0;
-    if (!wide) notes = Math.max(notes, room.height - bar - fingerHeight - h * (room.width / w) - 8);
-    this.notes.style.height = `${Math.max(0, Math.round(notes))}px`;
-    page.reserve.height = this.strip.offsetHeight;
-    page.fit();
   }
 
   // ---- Clock, pause, speed ----
@@ -261,7 +226,7 @@ export class Classroom {
 
   // A caption or a notice of another length: the window makes room again.
   fitAgain() {
-    if (this.strip.offsetHeight !== this.page.reserve.height) this.layout();
+    this.page.hooks.fire('room');
   }
 
   // ---- Lessons and scenario files ----
@@ -337,45 +302,24 @@ export class Classroom {
   // One event through the window's own controls, as the student's input
   // would make it: the slider moves, the button acts.
   act(event) {
-    const built = this.page.built;
-    const bars = built.scrollBars;
-    const [a, b] = event.args;
-    switch (event.kind) {
-      case 'slider': return bars.get(faceplateBar(a)).change(b);
-      case 'drag': return bars.get(faceplateBar(a)).dragThumbTo(b);
-      case 'release': return bars.get(faceplateBar(a)).releaseThumb();
-      case 'gain':
-      case 'integral':
-      case 'derivative': return bars.get(TUNING_BARS[event.kind]).change(a);
-      case 'auto': return built.nodes.get('Command1').click();
-      case 'manual': return built.nodes.get('Command2').click();
-    }
-    throw new Error(`unknown event ${event.kind}`);
+    this.page.apply(event);
   }
 
   // Any action not played by the lesson is the student's: the lesson stops
   // playing there, and the run goes on as free play.
-  watchActions() {
-    const model = this.page.model;
-    for (const name of ACTIONS) {
-      const action = model[name];
-      model[name] = (...args) => {
-        if (!this.applying && this.playing?.live) {
-          this.playing.live = false;
-          this.say(`${this.playing.label}: you took over at ${clockText(this.page.ticks)}; the lesson's further steps will not play.`);
-        }
-        return action(...args);
-      };
-    }
+  tookOver() {
+    if (this.applying || !this.playing?.live) return;
+    this.playing.live = false;
+    this.say(`${this.playing.label}: you took over at ${clockText(this.page.ticks)}; the lesson's further steps will not play.`);
   }
 
   // A fresh run (the window rebuilt): no figures, no step test, no caption.
+  // (The layout places the strip after every build.)
   reset() {
     this.shownBlocks = 0;
     this.steps.replaceChildren();
     this.openItem = null;
     this.caption.textContent = '';
-    this.fitAgain?.();
     this.identified.textContent = '';
     this.identified.hidden = true;
     this.useSettings.disabled = true;
@@ -397,7 +341,10 @@ export class Classroom {
 
   syncFigures() {
     const count = this.lab.blockCount();
-    if (count < this.shownBlocks) this.reset();
+    if (count < this.shownBlocks) {
+      this.reset();
+      this.fitAgain();
+    }
     for (; this.shownBlocks < count; ++this.shownBlocks) {
       this.openItem?.remove();
       this.openItem = null;
@@ -428,7 +375,7 @@ export class Classroom {
   // ---- Step test ----
   // tarnwick-trace --identify --at SP on the run so far, SP the set point.
   stepTest() {
-    const setPoint = this.page.model.sliderPosition(2);
+    const setPoint = this.page.model.sliderPosition(this.page.controls.role('setpoint').index);
     const running = this.page.clock.running;
     this.page.stop();  // the live run waits while the test runs
     const result = setPoint < 10 || setPoint > 990
@@ -443,12 +390,11 @@ export class Classroom {
     this.useSettings.disabled = !result.ok;
   }
 
-  // GAIN, INTEGRAL and DERIVATIVE to the step test's settings: three
-  // completed slider changes.
+  // GAIN, INTEGRAL and DERIVATIVE to the step test's settings (by tuning
+  // slider number): three completed slider changes.
   applySettings() {
     if (!this.settings) return;
-    const bars = this.page.built.scrollBars;
-    ['HScroll1', 'HScroll2', 'HScroll3'].forEach((name, i) => bars.get(name).change(this.settings[i]));
+    for (const control of this.page.controls.sliders('tuning')) this.page.control(control.role).change(this.settings[control.index]);
   }
 
   // ---- Files ----
@@ -483,11 +429,4 @@ export class Classroom {
     if (speed) this.setSpeed(speed);
     if (lesson) this.startLesson(lesson);
   }
-}
-
-export function installClassroom(page) {
-  const classroom = new Classroom(page);
-  page.classroom = classroom;
-  classroom.followLink();
-  return classroom;
 }

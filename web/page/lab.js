@@ -1,13 +1,11 @@
 // The lab on the page's run, from the model module: the run's scenario, CSV,
 // step figures, step test and picture, made by the same code as
 // tarnwick-trace makes them for that scenario (web/binding.cpp), and
-// scenario files parsed as tarnwick-trace parses them.
+// scenario files parsed by tarnwick-trace's own parser, its events named
+// and numbered by the module's table of them (model.windows.events).
 
 const utf8 = new TextDecoder('utf-8');
 const encoder = new TextEncoder();
-
-// The scenario's event kinds, in the order the module numbers them.
-export const EVENT_KINDS = ['slider', 'drag', 'release', 'gain', 'integral', 'derivative', 'auto', 'manual'];
 
 export function labOf(model) {
   const x = model.exports;
@@ -52,12 +50,13 @@ export function labOf(model) {
       const ticks = x.tw_loaded_ticks();
       const events = [];
       for (let i = 0; i < x.tw_loaded_event_count(); ++i) {
-        const kind = EVENT_KINDS[x.tw_loaded_event(i, 1)];
-        const index = x.tw_loaded_event(i, 2), position = x.tw_loaded_event(i, 3);
-        const args = kind === 'slider' || kind === 'drag' ? [index, position]
-          : kind === 'release' ? [index]
-            : kind === 'auto' || kind === 'manual' ? [] : [position];
-        events.push({ tick: x.tw_loaded_event(i, 0), kind, args });
+        // The arguments as the file gives them: the faceplate member for an
+        // indexed event, then the position for one that takes a position.
+        const syntax = model.windows.events[x.tw_loaded_event(i, 1)];
+        const args = [];
+        if (syntax.indexed) args.push(x.tw_loaded_event(i, 2));
+        if (syntax.high > 0) args.push(x.tw_loaded_event(i, 3));
+        events.push({ tick: x.tw_loaded_event(i, 0), kind: syntax.name, args });
       }
       const captions = [];
       for (let i = 0; i < x.tw_loaded_caption_count(); ++i) {

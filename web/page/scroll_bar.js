@@ -4,7 +4,7 @@
 // for the release, Escape puts it back), keys and the wheel; screen readers
 // hear the position in the units of the readout beside the slider.
 import { scrollArrow } from './pixels.js';
-import { fillBlock, sizeCanvas, surfaceContext } from './widgets.js';
+import { fillBlock, sizeCanvas, surfaceContext } from './surface.js';
 
 // Geometry of the classic style: square arrow buttons 16 px long at the
 // ends, a thumb whose length is the page step's share of the groove (at

@@ -5,7 +5,9 @@
 // AUTO and MAN with the mode box, and the description. Each acts through the
 // same actions as the window's own control (the page's sliderActions), so the
 // model sees the same operator events whichever is used; the window still
-// shows everything, its thumbs following the strip's.
+// shows everything, its thumbs following the strip's. Whether it shows, and
+// where, the layout (layout.js) decides.
+import { css } from './surface.js';
 
 // A finger's least target (WCAG 2.2, 2.5.8), and the size the strip's own
 // targets have (2.5.5).
@@ -16,24 +18,17 @@ const FINGER = 44;
 // AUTO and MAN buttons are 41 px squares.
 const THUMB = 9;
 const BUTTON = 41;
-// Width of the strip beside the window (landscape), CSS px.
-const BESIDE_WIDTH = 340;
 
-// The sliders as the strip shows them: a short name and the unit after the value.
+// The sliders as the strip shows them, by role: a short name and the unit
+// after the value.
 const SHOWN = {
-  'HScroll1': { name: 'Gain', unit: '' },
-  'HScroll2': { name: 'Integral', unit: ' s' },
-  'HScroll3': { name: 'Derivative', unit: ' s' },
-  'VScroll1(2)': { name: 'Set point', unit: ' %' },
-  'VScroll1(1)': { name: 'Manual output', unit: ' %' },
-  'VScroll1(0)': { name: 'Outlet valve', unit: ' %' },
+  gain: { name: 'Gain', unit: '' },
+  integral: { name: 'Integral', unit: ' s' },
+  derivative: { name: 'Derivative', unit: ' s' },
+  setpoint: { name: 'Set point', unit: ' %' },
+  output: { name: 'Manual output', unit: ' %' },
+  outlet: { name: 'Outlet valve', unit: ' %' },
 };
-
-// The kind of pointer that last went down anywhere on the page: 'mouse',
-// 'pen' or 'touch' (null before the first).
-let lastPointer = null;
-document.addEventListener('pointerdown', (event) => { lastPointer = event.pointerType || 'mouse'; }, true);
-export const lastPointerType = () => lastPointer;
 
 // Whether the window at `scale` has controls under the least target size:
 // for a finger (the primary pointer coarse) its sliders' thumbs; for a
@@ -46,23 +41,24 @@ export function controlsTooSmall(scale, coarse) {
 // One slider at finger size: a track with a thumb 44 px square, and a step
 // button at each end (one arrow step, as the window's arrows).
 class FingerSlider {
-  constructor(name, range, actions, reading, label) {
-    this.name = name;
+  // `control`: the slider's row of the controls table; `range`, `actions`,
+  // `reading`, `label`: the window's own slider's.
+  constructor(control, range, actions, reading, label) {
     this.range = range;
     this.actions = actions;
     this.reading = reading;
-    this.unit = SHOWN[name].unit;
-    this.faceplate = name.startsWith('VScroll');
+    this.unit = SHOWN[control.role].unit;
+    this.faceplate = control.kind === 'faceplate';
     this.held = null;  // { from, at } while a finger or the mouse holds it
     this.position = actions.read();
 
     this.row = document.createElement('div');
     this.row.className = 'touch-slider';
-    this.row.dataset.name = name;
+    this.row.dataset.name = control.name;
     const caption = document.createElement('div');
     caption.className = 'touch-caption';
     const title = document.createElement('span');
-    title.textContent = SHOWN[name].name;
+    title.textContent = SHOWN[control.role].name;
     this.value = document.createElement('output');
     this.value.className = 'touch-value';
     caption.append(title, this.value);
@@ -193,19 +189,16 @@ class FingerSlider {
 }
 
 export class TouchStrip {
-  // Placed after the element `after` (the window's stage). `controls(name)`:
-  // a slider's range, actions, reading and label (the window's own);
-  // `buttons`: auto(), manual(), describe().
-  constructor(after, sliderNames, controls, buttons) {
+  // `sliders`: for each slider, in keyboard order, { control, range,
+  // actions, reading, label } (the window's own); `buttons`: auto(),
+  // manual(), describe(). Made hidden and placed by the layout.
+  constructor(sliders, buttons) {
     this.shown = false;
     this.node = document.createElement('section');
     this.node.id = 'touch-strip';
     this.node.setAttribute('aria-label', 'Controls at finger size');
     this.node.hidden = true;
-    this.sliders = sliderNames.map((name) => {
-      const c = controls(name);
-      return new FingerSlider(name, c.range, c.actions, c.reading, c.label);
-    });
+    this.sliders = sliders.map((c) => new FingerSlider(c.control, c.range, c.actions, c.reading, c.label));
     const modeRow = document.createElement('div');
     modeRow.className = 'touch-mode';
     const button = (text, label, action) => {
@@ -225,14 +218,12 @@ export class TouchStrip {
     this.describeButton = button('Description', 'Detail description', buttons.describe);
     modeRow.append(this.autoButton, this.modeBox, this.manualButton, this.describeButton);
     this.node.append(...this.sliders.map((s) => s.row), modeRow);
-    after.after(this.node);
   }
 
   // The model's positions and the mode box (text and colours, the window's
   // rule); nothing while the strip is hidden (it syncs when it shows).
-  sync(mode, css) {
+  sync(mode) {
     this.mode = mode;
-    this.css = css;
     if (!this.shown) return;
     for (const s of this.sliders) if (!s.held) s.sync();
     if (mode && this.modeText !== mode.text) {
@@ -243,30 +234,58 @@ export class TouchStrip {
     }
   }
 
-  // Shows or hides the strip for the window's scale `whole` (fitted to the
-  // whole browser window), and returns the area left for the window: below
-  // it when that leaves the window larger, otherwise beside it.
-  place(whole, windowWidth, windowHeight, room) {
-    const coarse = window.matchMedia?.('(pointer: coarse)').matches ?? false;
-    const show = controlsTooSmall(whole, coarse);
-    if (show !== this.shown) {
-      this.shown = show;
-      this.node.hidden = !show;
-      if (!show) for (const s of this.sliders) s.letGo(true);
-      else this.sync(this.mode, this.css);
-    }
-    document.body.classList.toggle('touch-strip-below', false);
-    document.body.classList.toggle('touch-strip-beside', false);
-    const all = { width: room.width, height: room.height };
-    if (!show) return all;
-    document.body.classList.add('touch-strip-below');
-    const below = { width: all.width, height: Math.max(0, all.height - this.node.offsetHeight) };
-    const beside = { width: Math.max(0, all.width - BESIDE_WIDTH), height: all.height };
-    const fits = (a) => Math.min(a.width / windowWidth, a.height / windowHeight);
-    if (fits(beside) > fits(below)) {
-      document.body.classList.replace('touch-strip-below', 'touch-strip-beside');
-      return beside;
-    }
-    return below;
+  // Shown or hidden; hidden, any slider it held is put back.
+  show(on) {
+    if (on === this.shown) return;
+    this.shown = on;
+    this.node.hidden = !on;
+    if (!on) for (const s of this.sliders) s.letGo(true);
+    else this.sync(this.mode);
+  }
+}
+
+// The page's finger strip: made afresh with each build of the window (its
+// sliders are the window's, with their actions), kept in step with what the
+// window shows. The layout places it (node, shown, show()).
+export class FingerStrip {
+  constructor(page) {
+    this.page = page;
+    this.strip = null;
+    page.hooks.on('build', () => this.rebuild());
+    page.hooks.on('display', (display) => this.strip?.sync(display.mode));
+  }
+
+  get node() {
+    return this.strip.node;
+  }
+
+  get shown() {
+    return this.strip?.shown ?? false;
+  }
+
+  show(on) {
+    this.strip.show(on);
+  }
+
+  rebuild() {
+    const page = this.page, form1 = page.windows.form1;
+    this.strip?.node.remove();
+    const sliders = form1.tabOrder.filter((name) => page.built.scrollBars.has(name)).map((name) => {
+      const control = page.controls.named(name);
+      return {
+        control,
+        range: page.built.scrollBars.get(name).range,
+        actions: page.sliderActions(control),
+        reading: page.sliderReading(control),
+        label: form1.accessible.find((a) => a.element === name)?.name ?? name,
+      };
+    });
+    this.strip = new TouchStrip(sliders, {
+      auto: () => page.operate('auto', 'click'),
+      manual: () => page.operate('manual', 'click'),
+      describe: () => page.description.open(),
+    });
+    // What the window shows now, for when the strip shows.
+    this.strip.sync(page.lastDisplay?.mode);
   }
 }

@@ -5,70 +5,12 @@
 // painted on a canvas per container, in stacking order; windowed elements
 // (frames, pictures, buttons, scroll bars, text boxes) are elements above it.
 
-export const TWIPS_PER_PIXEL = 15;
-export const px = (twips) => Math.round(twips / TWIPS_PER_PIXEL);
-export const css = (c) => `rgb(${c & 255},${(c >>> 8) & 255},${(c >>> 16) & 255})`;
-
-// The room the page lays out in, in CSS pixels: the layout viewport. A
-// phone's browser that has zoomed out to show something too wide reports
-// that wider view as innerWidth, and a page fitted to it would stay too wide.
-export function viewportSize() {
-  const d = document.documentElement;
-  return {
-    width: Math.min(window.innerWidth, d.clientWidth || window.innerWidth),
-    height: Math.min(window.innerHeight, d.clientHeight || window.innerHeight),
-  };
-}
 import { ThinLines, thinEllipse, roundLine, wideCircle, wideLine } from './pixels.js';
 import { ScrollBar } from './scroll_bar.js';
+import { TWIPS_PER_PIXEL, css, pixelRect, sizeCanvas, surfaceContext, fillBlock, scaledWidth, scaledCoordinate } from './surface.js';
 
 const READOUT_LENGTH = 80;  // characters a readout holds, as the desktop's text boxes
 const INTERFACE_FONT = '8pt "Tarnwick Sans Narrow", "Arial Narrow", sans-serif';
-const BORDER_FACE = 0xc0c0c0;
-
-// A rectangle in whole pixels whose edges are the rounded twip edges, so
-// that adjacent elements meet exactly.
-export function pixelRect(left, top, width, height) {
-  const x = px(left), y = px(top);
-  return { x, y, w: px(left + width) - x, h: px(top + height) - y };
-}
-
-// ---- Drawing at device pixels ----
-// Every surface is drawn at its size on screen: k device pixels to a window
-// pixel (the page's scale times the screen's pixel ratio). Window pixel
-// edges map to the device pixel edges they round to, so that what meets at
-// scale 1 meets at every scale; at k = 1 the drawing is the window's own.
-
-// A canvas's backing store at k device pixels to each of its w x h window
-// pixels, shown at that size (its CSS size the backing store's over k, so
-// that one backing pixel is one device pixel).
-export function sizeCanvas(canvas, w, h, k) {
-  canvas.width = Math.max(1, Math.round(w * k));
-  canvas.height = Math.max(1, Math.round(h * k));
-  canvas.style.width = `${canvas.width / k}px`;
-  canvas.style.height = `${canvas.height / k}px`;
-}
-
-// A surface's 2D context, its pixels kept in memory, not on the graphics
-// card: the browser paints it with the window at the device pixels it
-// covers. WebKit makes a layer of a card-held canvas, and of every element
-// above it, and resamples those layers under the window's scale (the
-// charts' texts smeared, the valve chart's axis title read "POSITON %").
-export function surfaceContext(canvas, options = {}) {
-  return canvas.getContext('2d', { ...options, willReadFrequently: true });
-}
-
-// The device pixels of window pixels [x, x + w) x [y, y + h), filled.
-export function fillBlock(g, k, x, y, w, h) {
-  const x0 = Math.round(x * k), y0 = Math.round(y * k);
-  g.fillRect(x0, y0, Math.round((x + w) * k) - x0, Math.round((y + h) * k) - y0);
-}
-
-// A line's width in device pixels: its window width scaled, whole, at least one.
-export const scaledWidth = (width, k) => Math.max(1, Math.round(width * k));
-// A painter's coordinate (a pixel's index names the pixel whose centre is
-// half a pixel further on) scaled to device pixels.
-export const scaledCoordinate = (v, k) => (k === 1 ? v : (v + 0.5) * k - 0.5);
 
 function place(node, r) {
   Object.assign(node.style, { left: `${r.x}px`, top: `${r.y}px`, width: `${r.w}px`, height: `${r.h}px` });
