@@ -104,8 +104,9 @@ std::string RunStepTest(const OperatingPoint& p, StepTest& test) {
   }
   const double target = std::nearbyint((hold.demandBefore + step) * 10);
   if (target < 0 || target > 1000) {
+    test.stepRoom = true;
     return "the output " + Percent(hold.demandBefore) + " % stepped by " + Short(step) +
-           " % leaves the slider's 0..100 %: try a step the other way (--step)";
+           " % leaves the slider's 0..100 %: the test has no room for its step there";
   }
   const auto targetPosition = static_cast<std::int16_t>(target);
   if (targetPosition == LevelPosition(hold.demandBefore)) {
@@ -126,9 +127,10 @@ std::string RunStepTest(const OperatingPoint& p, StepTest& test) {
   test.record.step = run.demandAfter - run.demandBefore;
   test.record.change = run.change;
   if (test.record.change.size() < 20) {
+    test.stepRoom = true;
     return "the level reaches " + std::string(run.stoppedHigh ? "the top" : "the bottom") +
            " within " + Percent(static_cast<double>(test.record.change.size()) * kTick) +
-           " s of the step: take a smaller step or one the other way (--step)";
+           " s of the step: too little room for the step's response there";
   }
   return {};
 }

@@ -44,6 +44,10 @@ struct StepTest {
   std::int64_t stepTick = 0;  // the step applied before this tick
   StepRecord record;        // measured value minus the level before the step
   double levelBefore = 0;
+  // The test failed for want of room: the step leaves the output slider,
+  // or the level leaves the record's band at once. A smaller step, or one
+  // the other way, may do (the runner's --step).
+  bool stepRoom = false;
 };
 
 struct Identification {

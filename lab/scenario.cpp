@@ -189,6 +189,12 @@ bool LineParser::Line(std::int64_t number, std::string& line, ParseError& error)
     return false;
   };
   if (number == 1 && line.starts_with(kByteOrderMark)) line.erase(0, 3);
+  // A file saved as UTF-16 (an editor's "Unicode") begins with its byte
+  // order mark; every other byte of its text is then NUL.
+  if (number == 1 && (line.starts_with("\xFF\xFE") || line.starts_with("\xFE\xFF"))) {
+    return fail("UTF-16 text (it begins with a UTF-16 byte order mark): save the scenario as UTF-8 "
+                "or plain ASCII text");
+  }
   if (!line.empty() && line.back() == '\r') line.pop_back();
   if (const std::size_t cr = line.find('\r'); cr != std::string::npos) {
     return fail("carriage return at column " + std::to_string(cr + 1) +
@@ -196,7 +202,8 @@ bool LineParser::Line(std::int64_t number, std::string& line, ParseError& error)
                 "(or CR LF)");
   }
   if (const std::size_t nul = line.find('\0'); nul != std::string::npos) {
-    return fail("NUL byte at column " + std::to_string(nul + 1) + "; a scenario is a text file");
+    return fail("NUL byte at column " + std::to_string(nul + 1) +
+                ": not a text file (a scenario is a text file)");
   }
   const std::vector<std::string> fields = SplitFields(line);
   if (fields.empty()) return true;
@@ -365,6 +372,65 @@ std::string ScenarioText(const Scenario& scenario, std::int64_t ticks,
   }
   captionsUpTo(ticks);
   return text;
+}
+
+}  // namespace tarnwick
+
+namespace tarnwick {
+
+class ScenarioReader::Lines : public LineParser {
+ public:
+  using LineParser::LineParser;
+};
+
+ScenarioReader::ScenarioReader(Scenario& scenario) : lines_(std::make_unique<Lines>(scenario)) {}
+ScenarioReader::~ScenarioReader() = default;
+
+bool ScenarioReader::Feed(std::string_view bytes) {
+  while (!failed_ && !bytes.empty()) {
+    const std::size_t end = bytes.find('\n');
+    const std::size_t taken = std::min(end, bytes.size());
+    // A line longer than the parser takes is refused as soon as it is,
+    // whatever pieces it came in (as ParseScenarioText counts it).
+    if (partial_.size() + taken > kLongestLine) {
+      error_ = {number_ + 1, TooLong()};
+      failed_ = true;
+      break;
+    }
+    partial_.append(bytes.substr(0, taken));
+    if (end == std::string_view::npos) break;
+    bytes.remove_prefix(end + 1);
+    ++number_;
+    failed_ = !lines_->Line(number_, partial_, error_);
+    partial_.clear();
+  }
+  return !failed_;
+}
+
+ParseError ScenarioReader::Finish() {
+  if (!failed_ && !partial_.empty()) {
+    ++number_;
+    failed_ = !lines_->Line(number_, partial_, error_);
+    partial_.clear();
+  }
+  return failed_ ? error_ : ParseError{};
+}
+
+ParseError PlayedLength(const Scenario& scenario, std::optional<std::int64_t> ticksGiven,
+                        std::int64_t& ticks) {
+  if (!ticksGiven && !scenario.ticks) return {0, "no tick count: give a line \"ticks N\""};
+  ticks = ticksGiven ? *ticksGiven : *scenario.ticks;
+  if (const std::int64_t late = FirstEventAfter(scenario, ticks); late >= 0) {
+    const ScenarioEvent& event = scenario.events[static_cast<std::size_t>(late)];
+    return {event.line, "tick " + std::to_string(event.tick) + " lies after the last tick, " +
+                            std::to_string(ticks) + ": the event would never happen"};
+  }
+  if (const std::int64_t late = FirstCaptionAfter(scenario, ticks); late >= 0) {
+    const ScenarioCaption& caption = scenario.captions[static_cast<std::size_t>(late)];
+    return {caption.line, "tick " + std::to_string(caption.tick) + " lies after the last tick, " +
+                              std::to_string(ticks) + ": the caption would never show"};
+  }
+  return {};
 }
 
 }  // namespace tarnwick

@@ -28,6 +28,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -109,8 +110,41 @@ struct ParseError {
 // Parses a whole scenario. Returns the first bad line's error (nothing has
 // been run at that point), or an empty one.
 ParseError ParseScenario(std::istream& in, Scenario& scenario);
-// The same for a scenario held in memory (the browser page's files).
+// The same for a scenario held in memory (the browser page's lessons).
 ParseError ParseScenarioText(std::string_view text, Scenario& scenario);
+
+// The same parse fed piece by piece, as a file arrives in parts (the
+// browser page reads a large file so, and the plant ticks in between):
+// lines may be split anywhere between two pieces. The first error stops
+// the reading; Finish() parses the last line and returns what went wrong,
+// if anything did.
+class ScenarioReader {
+ public:
+  explicit ScenarioReader(Scenario& scenario);
+  ~ScenarioReader();
+  ScenarioReader(const ScenarioReader&) = delete;
+  ScenarioReader& operator=(const ScenarioReader&) = delete;
+
+  // Returns false once a line was bad (error() says which).
+  bool Feed(std::string_view bytes);
+  ParseError Finish();
+  const ParseError& error() const { return error_; }
+
+ private:
+  class Lines;
+  std::unique_ptr<Lines> lines_;
+  std::string partial_;  // the line begun in an earlier piece
+  std::int64_t number_ = 0;
+  ParseError error_;
+  bool failed_ = false;
+};
+
+// A parsed scenario as a run plays it: `ticks` from `ticksGiven` (the
+// runner's --ticks), else from the file's "ticks N"; no event or caption
+// after the last tick. Returns what went wrong, line 0 for the missing
+// tick count.
+ParseError PlayedLength(const Scenario& scenario, std::optional<std::int64_t> ticksGiven,
+                        std::int64_t& ticks);
 
 // The scenario as a file: `comment` (each line made a comment, if not
 // empty), "ticks N", then every event and caption up to tick `ticks`, a

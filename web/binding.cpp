@@ -256,6 +256,11 @@ TW_EXPORT(tw_identify) int tw_identify(int setPointPosition, const char* name, i
   g_page->identified = result.settings;
   return SetText(report);
 }
+// The set points a step test can be made at, in %: 0 the lowest, 1 the
+// highest (lab/identify.h; the runner's --at takes the same).
+TW_EXPORT(tw_step_test_level) double tw_step_test_level(int which) {
+  return which == 0 ? kLowestTestLevel : kHighestTestLevel;
+}
 TW_EXPORT(tw_identified) int tw_identified(int setting) {
   const ControllerSettings& s = g_page->identified;
   return setting == 0 ? s.gainPosition : setting == 1 ? s.integralPosition : s.derivativePosition;
@@ -267,19 +272,48 @@ TW_EXPORT(tw_picture_svg) int tw_picture_svg(const char* name, int length) {
   return SetText(PicturesAfterRun(g_page->run.RunSoFar(), g_page->run.Ticks(), TextAt(name, length)));
 }
 
-// A scenario file opened in the page, parsed as tarnwick-trace parses it.
-// Returns 0, or the error "LINE: message" as the text, its length negated. Its tick count
-// (-1: none), its events (tick, the event's code as in the window JSON's
-// "events", index, position) and its captions are read one by one.
-TW_EXPORT(tw_parse_scenario) int tw_parse_scenario(const char* text, int length) {
+// A scenario parsed as tarnwick-trace parses it and checked as it plays
+// one: a tick count, no event or caption after the last tick. The error
+// comes back as the text "LINE: message" (" message" for the missing tick
+// count, which belongs to no line), its length negated.
+namespace {
+std::unique_ptr<ScenarioReader> g_reader;
+// `error` from the parser; at the end of the text (`whole`) the length
+// check too.
+int ParseResult(const ParseError& error, bool whole) {
+  std::int64_t ticks = 0;
+  const ParseError wrong = error.message.empty() && whole ? PlayedLength(g_loaded, std::nullopt, ticks) : error;
+  if (wrong.message.empty()) return 0;
   g_loaded = Scenario{};
-  const ParseError error =
-      ParseScenarioText(std::string_view(text, length > 0 ? static_cast<std::size_t>(length) : 0), g_loaded);
-  if (!error.message.empty()) {
-    g_loaded = Scenario{};
-    return -SetText(std::to_string(error.line) + ": " + error.message);
-  }
-  return 0;
+  return -SetText((wrong.line > 0 ? std::to_string(wrong.line) + ":" : std::string()) + " " + wrong.message);
+}
+}  // namespace
+
+// A whole text (a lesson). Returns 0 or the error.
+TW_EXPORT(tw_parse_scenario) int tw_parse_scenario(const char* text, int length) {
+  g_reader.reset();
+  g_loaded = Scenario{};
+  return ParseResult(
+      ParseScenarioText(std::string_view(text, length > 0 ? static_cast<std::size_t>(length) : 0), g_loaded), true);
+}
+// A file in pieces, its bytes as they are (so that a line and a column are
+// counted as the runner counts them): begin, each piece, end. A piece
+// returns 0, or the error once a line was bad; the end returns 0 or the
+// error (a bad line's again).
+TW_EXPORT(tw_parse_begin) void tw_parse_begin() {
+  g_loaded = Scenario{};
+  g_reader = std::make_unique<ScenarioReader>(g_loaded);
+}
+TW_EXPORT(tw_parse_piece) int tw_parse_piece(const char* bytes, int length) {
+  if (!g_reader) return 0;
+  if (g_reader->Feed(std::string_view(bytes, length > 0 ? static_cast<std::size_t>(length) : 0))) return 0;
+  return ParseResult(g_reader->error(), false);
+}
+TW_EXPORT(tw_parse_end) int tw_parse_end() {
+  if (!g_reader) return 0;
+  const ParseError error = g_reader->Finish();
+  g_reader.reset();
+  return ParseResult(error, true);
 }
 TW_EXPORT(tw_loaded_ticks) double tw_loaded_ticks() {
   return g_loaded.ticks ? static_cast<double>(*g_loaded.ticks) : -1;

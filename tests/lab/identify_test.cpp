@@ -88,5 +88,22 @@ TEST(Identify, ALevelThePumpCannotHoldIsRefused) {
   EXPECT_NE(error.find("does not settle at 90.0 %"), std::string::npos) << error;
 }
 
+// A step with no room (the level at the top within seconds; the output
+// off its slider) is flagged as such, and the lab's message names no
+// command-line option: the page shows it as it is, the runner adds its own.
+TEST(Identify, NoRoomForTheStepIsFlaggedWithoutAnOption) {
+  for (const OperatingPoint point : {OperatingPoint{.level = 90, .step = 9},
+                                     OperatingPoint{.level = 50, .step = -90}}) {
+    StepTest test;
+    const std::string error = RunStepTest(point, test);
+    EXPECT_TRUE(test.stepRoom) << error;
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(error.find("--"), std::string::npos) << error;
+  }
+  StepTest fine;
+  EXPECT_EQ(RunStepTest({.level = 50}, fine), "");
+  EXPECT_FALSE(fine.stepRoom);
+}
+
 }  // namespace
 }  // namespace tarnwick

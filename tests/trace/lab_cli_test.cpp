@@ -192,6 +192,9 @@ TEST(TuningLab, SettingsLine) {
   EXPECT_EQ(unreachable.status, 2);
   EXPECT_NE(unreachable.err.find("the level reaches the top within"), std::string::npos)
       << unreachable.err;
+  // The runner names its option for another step; the lab's message (the
+  // page's too) names none.
+  EXPECT_NE(unreachable.err.find("(--step)"), std::string::npos) << unreachable.err;
   // A fit that ends on its search limit is flagged: at 85 % with a step up
   // the level reaches the record's limit in seconds, a straight ramp.
   const ToolRun ramp = RunTool("--identify --at 85 --step 5");

@@ -148,6 +148,73 @@ TEST(Scenario, BadLines) {
   }
 }
 
+// A scenario fed in pieces, split at every place (inside a line, at its
+// end, inside a CR LF), parses as the whole text does: the same events,
+// captions and tick count, or the same error on the same line.
+TEST(Scenario, PiecesParseAsTheWholeText) {
+  const std::string texts[] = {
+      "# comment\r\nticks 40\r\n1 slider 0 500\n1 say Half open.\n10 drag 2 600\n14 release 2\n20 auto",
+      "ticks 9\n5 auto\n6 slider 1 2000\n",
+      std::string("ticks 9\n5 au\0to\n", 16),
+      "\xEF\xBB\xBFticks 3\n2 manual\n",
+      "ticks 9\n" + std::string(64 * 1024 + 1, 'x') + "\n",
+  };
+  for (const std::string& text : texts) {
+    Scenario whole;
+    const ParseError expected = ParseScenarioText(text, whole);
+    for (std::size_t split = 0; split <= text.size(); split += text.size() > 200 ? 997 : 1) {
+      SCOPED_TRACE(text.substr(0, 40) + " split at " + std::to_string(split));
+      Scenario pieces;
+      ScenarioReader reader(pieces);
+      if (reader.Feed(std::string_view(text).substr(0, split))) reader.Feed(std::string_view(text).substr(split));
+      const ParseError error = reader.Finish();
+      EXPECT_EQ(error.line, expected.line);
+      EXPECT_EQ(error.message, expected.message);
+      if (!expected.message.empty()) continue;
+      EXPECT_EQ(pieces.ticks, whole.ticks);
+      ASSERT_EQ(pieces.events.size(), whole.events.size());
+      for (std::size_t i = 0; i < whole.events.size(); ++i) {
+        EXPECT_EQ(pieces.events[i].tick, whole.events[i].tick);
+        EXPECT_EQ(pieces.events[i].kind, whole.events[i].kind);
+        EXPECT_EQ(pieces.events[i].position, whole.events[i].position);
+        EXPECT_EQ(pieces.events[i].line, whole.events[i].line);
+      }
+      ASSERT_EQ(pieces.captions.size(), whole.captions.size());
+      for (std::size_t i = 0; i < whole.captions.size(); ++i) EXPECT_EQ(pieces.captions[i].text, whole.captions[i].text);
+    }
+  }
+}
+
+// What a played scenario must give besides good lines: a tick count, and
+// nothing after its last tick.
+TEST(Scenario, PlayedLengthNeedsATickCountAndNothingLate) {
+  const struct {
+    std::string text;
+    std::optional<std::int64_t> given;
+    std::int64_t line;
+    std::string message;  // empty: played for `ticks`
+    std::int64_t ticks = 0;
+  } cases[] = {
+      {"", std::nullopt, 0, "no tick count: give a line \"ticks N\""},
+      {"# only a comment\n\n", std::nullopt, 0, "no tick count: give a line \"ticks N\""},
+      {"5 auto\n", std::nullopt, 0, "no tick count: give a line \"ticks N\""},
+      {"5 auto\n", 7, 0, "", 7},
+      {"ticks 0\n", std::nullopt, 0, "", 0},
+      {"ticks 10\n# late\n11 auto\n", std::nullopt, 3, "tick 11 lies after the last tick, 10: the event would never happen"},
+      {"ticks 10\n2 auto\n11 say late\n", std::nullopt, 3, "tick 11 lies after the last tick, 10: the caption would never show"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Scenario scenario;
+    ASSERT_EQ(ParseScenarioText(c.text, scenario).message, "");
+    std::int64_t ticks = -1;
+    const ParseError error = PlayedLength(scenario, c.given, ticks);
+    EXPECT_EQ(error.message, c.message);
+    EXPECT_EQ(error.line, c.line);
+    if (c.message.empty()) EXPECT_EQ(ticks, c.ticks);
+  }
+}
+
 using test::ReadAll;
 using test::ToolRun;
 
@@ -183,7 +250,10 @@ TEST(TraceTool, BadInputGivesOneLineAndItsStatus) {
       {"no-such-lesson", "", "no-such-lesson: cannot open: No such file or directory (nor a "
                              "lesson in "},
       // A NUL byte is named with its column instead of cutting the message.
-      {"", std::string("ticks 9\n5 au\0to\n", 16), "<stdin>:2: NUL byte at column 5"},
+      {"", std::string("ticks 9\n5 au\0to\n", 16), "<stdin>:2: NUL byte at column 5: not a text file"},
+      // A file saved as UTF-16 is named so, not only by its first NUL.
+      {"", std::string("\xFF\xFEt\0i\0c\0k\0s\0 \0" "9\0\n\0", 18), "<stdin>:1: UTF-16 text"},
+      {"", std::string("\xFE\xFF\0t\0i\0c\0k\0s", 12), "<stdin>:1: UTF-16 text"},
       // Control characters from the input are escaped, never echoed raw.
       {"", "ticks 9\n5 \x1b[2J\x07open\n", "unknown event \"\\x1B[2J\\x07open\""},
       {"", "ticks 9\n\x1b]0;x\x07 auto\n", "tick \"\\x1B]0;x\\x07\" is not an integer"},

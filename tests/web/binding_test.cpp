@@ -23,6 +23,9 @@ const char* tw_csv();
 int tw_csv_size();
 int tw_scenario_text(const char* comment, int length);
 int tw_parse_scenario(const char* text, int length);
+void tw_parse_begin();
+int tw_parse_piece(const char* bytes, int length);
+int tw_parse_end();
 double tw_loaded_ticks();
 int tw_loaded_event_count();
 double tw_loaded_event(int index, int field);
@@ -85,6 +88,23 @@ TEST(Binding, RefusesWhatNoControlGives) {
   const int status = tw_parse_scenario(bad.data(), static_cast<int>(bad.size()));
   ASSERT_LT(status, 0);
   EXPECT_EQ(Text(status), "2: release of slider 1, which is not being dragged");
+}
+
+// A file opened in the page is refused as the runner refuses it: nothing at
+// all has no tick count (no line to name), a bad line is named with its
+// column counted in bytes, pieces or not.
+TEST(Binding, RefusesFilesAsTheRunnerDoes) {
+  tw_parse_begin();
+  const int empty = tw_parse_end();
+  ASSERT_LT(empty, 0);
+  EXPECT_EQ(Text(empty), " no tick count: give a line \"ticks N\"");
+  const std::string binary = std::string("ticks 9\n5 \xC3\xA9\xFF\xFE\0x\n", 17);
+  tw_parse_begin();
+  EXPECT_EQ(tw_parse_piece(binary.data(), 11), 0);
+  const int status = tw_parse_piece(binary.data() + 11, static_cast<int>(binary.size()) - 11);
+  ASSERT_LT(status, 0);
+  EXPECT_EQ(Text(status), "2: NUL byte at column 7: not a text file (a scenario is a text file)");
+  EXPECT_EQ(tw_parse_end(), status);  // the end gives the same error
 }
 
 // Every control of the table is an element of the main window of its kind,

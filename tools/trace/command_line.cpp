@@ -116,23 +116,12 @@ Outcome ReadScenario(const std::optional<std::string>& path, bool ticksGiven, Sc
     const std::string reason = errno ? std::string(": ") + std::strerror(errno) : "";
     return InputError(shownName + ": cannot read" + reason);
   }
-  if (!ticksGiven) {
-    if (!scenario.ticks) {
-      return InputError(shownName + ": no tick count: give --ticks N or a line \"ticks N\"");
-    }
-    ticks = *scenario.ticks;
-  }
-  if (const std::int64_t late = FirstEventAfter(scenario, ticks); late >= 0) {
-    const ScenarioEvent& event = scenario.events[static_cast<std::size_t>(late)];
-    return InputError(shownName + ":" + std::to_string(event.line) + ": tick " +
-                std::to_string(event.tick) + " lies after the last tick, " +
-                std::to_string(ticks) + ": the event would never happen");
-  }
-  if (const std::int64_t late = FirstCaptionAfter(scenario, ticks); late >= 0) {
-    const ScenarioCaption& caption = scenario.captions[static_cast<std::size_t>(late)];
-    return InputError(shownName + ":" + std::to_string(caption.line) + ": tick " +
-                std::to_string(caption.tick) + " lies after the last tick, " +
-                std::to_string(ticks) + ": the caption would never show");
+  // As the browser page refuses a file it opens; the runner also takes the
+  // tick count from --ticks, and says so.
+  const std::optional<std::int64_t> given = ticksGiven ? std::optional<std::int64_t>(ticks) : std::nullopt;
+  if (const ParseError error = PlayedLength(scenario, given, ticks); !error.message.empty()) {
+    if (error.line == 0) return InputError(shownName + ": " + error.message + " (or --ticks N)");
+    return InputError(shownName + ":" + std::to_string(error.line) + ": " + error.message);
   }
 
   return {};

@@ -27,6 +27,12 @@ Outcome Print(const std::string& text) {
 // --simc MODEL: SIMC's settings for a model given by hand.
 Outcome Execute(const SimcCommand& command) { return Print(SimcReport(command.model)); }
 
+// What the runner adds to a step test that had no room for its step: the
+// option that chooses another.
+static std::string StepHint(const Identification& result) {
+  return result.test.stepRoom ? "; try a smaller step or one the other way (--step)" : "";
+}
+
 // --identify: a step test, the models fitted to it and SIMC's settings. With
 // a scenario, the test runs at the outlet opening the scenario leaves.
 Outcome Execute(const IdentifyCommand& command) {
@@ -40,10 +46,12 @@ Outcome Execute(const IdentifyCommand& command) {
     if (Outcome error = ReadScenario(command.path, false, scenario, ticks, name)) return error;
     if (std::string error = IdentifyAfterRun(scenario, ticks, name, point, result, report);
         !error.empty()) {
-      return InputError(error);
+      return InputError(error + StepHint(result));
     }
   } else {
-    if (std::string error = Identify(point, result); !error.empty()) return InputError(error);
+    if (std::string error = Identify(point, result); !error.empty()) {
+      return InputError(error + StepHint(result));
+    }
     report = IdentifyReport(point, result);
   }
   return Print(report);
