@@ -23,7 +23,9 @@ const [sourceArgument, siteDir, traceArgument] = process.argv.slice(2);
 const [sourceDir, tracePath] = [sourceArgument, traceArgument].map((p) => p && path.resolve(p));
 if (!tracePath) throw new Error('usage: classroom_test.mjs SOURCE_DIR SITE_DIR TARNWICK_TRACE');
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tarnwick-classroom-'));
-const RUN_FILE = 'tarnwick-run.txt';  // the name the page gives its run's scenario
+// The name the page gave its last download (its run's files are named by
+// the run and the tick they end at).
+let downloadedName = null;
 
 let server, browser;
 before(async () => {
@@ -68,7 +70,8 @@ async function download(page, name) {
     browser.listeners.push(listener);
   });
   await press(page, name);
-  const { guid } = await begun;
+  const { guid, suggestedFilename } = await begun;
+  downloadedName = suggestedFilename;
   const file = path.join(work, guid);
   await new Promise((resolve, reject) => {
     const end = Date.now() + 30000;
@@ -112,12 +115,15 @@ describe('lessons opened by their links at 8x', () => {
         if (lesson !== 3) return;
         // The step test on the run: tarnwick-trace --identify --at 60 on the
         // run's scenario, line for line.
-        fs.writeFileSync(path.join(work, RUN_FILE), await download(page, 'Download scenario'));
+        const scenario = await download(page, 'Download scenario');
+        const runFile = downloadedName;
+        assert.match(runFile, /^tarnwick-lesson-3-/);
+        fs.writeFileSync(path.join(work, runFile), scenario);
         await press(page, 'Step test');
         const report = await page.eval('document.querySelector("#classroom .steptest").textContent');
         const lines = report.split('\n');
-        assert.match(lines[0], /--identify --at 60 tarnwick-run\.txt/);
-        const identified = trace(['--identify', '--at', '60', RUN_FILE]);
+        assert.ok(lines[0].includes(`--identify --at 60 ${runFile} `), lines[0]);
+        const identified = trace(['--identify', '--at', '60', runFile]);
         assert.equal(lines.slice(1).join('\n'), identified);
         const [, gain, integral, derivative] = identified.match(/^settings: gain ([\d.]+), integral ([\d.]+) s, derivative ([\d.]+) s$/m);
         await press(page, 'Use these settings');
@@ -172,15 +178,16 @@ describe('the strip', () => {
     await press(page, 'Pause');
     assert.equal(await running(page), false);
     const scenario = await download(page, 'Download scenario');
+    const runFile = downloadedName;
     const csv = await download(page, 'Download CSV');
     for (const kind of ['slider 0', 'drag 2', 'release 2', 'gain', 'auto', 'manual']) {
       assert.match(scenario, new RegExp(`^\\d+ ${kind}`, 'm'), `${kind} recorded:\n${scenario}`);
     }
     assert.ok(csv === trace(['-'], scenario), 'tarnwick-trace on the downloaded scenario differs from the downloaded CSV');
     // The picture at this tick, as tarnwick-trace --svg --at draws it.
-    fs.writeFileSync(path.join(work, RUN_FILE), scenario);
+    fs.writeFileSync(path.join(work, runFile), scenario);
     const svg = await download(page, 'Download picture');
-    assert.equal(svg, trace(['--svg', '-', '--at', String(await ticks(page)), RUN_FILE]));
+    assert.equal(svg, trace(['--svg', '-', '--at', String(await ticks(page)), runFile]));
     await press(page, '1x');
   });
 

@@ -18,9 +18,22 @@ import { LESSONS } from 'tarnwick-lessons';
 
 const SPEEDS = [1, 2, 4, 8];
 const TICK_SECONDS = 0.25;
-// The name the run's files go by (and the name the step test's report and
-// the picture's caption give the run).
-const RUN_NAME = 'tarnwick-run';
+// The largest scenario file the page opens: some 400,000 events, days of
+// plant time. The runner, tarnwick-trace, takes any size.
+export const LARGEST_FILE_BYTES = 8e6;
+
+// A size in words: "2.9 MB", "512 bytes".
+function size(bytes) {
+  return bytes < 100000 ? `${bytes} bytes` : `${(bytes / 1e6).toFixed(1)} MB`;
+}
+
+// Plant time of `ticks` for a file name: "2m05s", "2m05.25s".
+function plantTimeName(ticks) {
+  const quarters = ticks % 4;
+  const seconds = Math.floor(ticks / 4);
+  const fraction = quarters ? `.${String(quarters * 25).padStart(2, '0')}` : '';
+  return `${Math.floor(seconds / 60)}m${String(seconds % 60).padStart(2, '0')}${fraction}s`;
+}
 // A block's text begins with its captions, then its heading line.
 const BLOCK_HEADING = /^\d+\.\d\d s \(tick \d+\): /;
 
@@ -70,7 +83,10 @@ export class Classroom {
     this.page = page;
     this.lab = labOf(page.model);
     this.lessons = LESSONS.map((lesson) => ({ ...lesson, ...lessonTitle(lesson) })).sort((a, b) => a.number - b.number);
-    this.playing = null;      // the lesson or file playing: { label, events, captions, ticks, next, nextCaption, live, ended }
+    this.playing = null;      // the lesson or file playing: { label, source, events, captions, ticks, next, nextCaption, live, ended }
+    this.source = 'free-play';  // what the run is, for its files' names: a lesson's, a file's, free play
+    this.pendingTick = 0;     // the tick the operator's last action acts before
+    this.reading = 0;         // counts the files opened: a newer one (or a lesson) cancels an older read
     this.applying = false;    // true while a lesson's event acts through the controls
     this.shownBlocks = 0;
     this.held = 0;            // ms the plant stood still while the page was out of sight
@@ -83,7 +99,10 @@ export class Classroom {
     // The page's own run and stop (and the test hook's) show on the button.
     hooks.on('run', () => this.showClock());
     hooks.on('stop', () => this.showClock());
-    hooks.on('action', () => this.tookOver());
+    hooks.on('action', (event) => {
+      this.pendingTick = event.tick;
+      this.tookOver();
+    });
     this.reset();
   }
 
@@ -148,10 +167,12 @@ export class Classroom {
     test.append(stepTest, this.useSettings);
 
     const files = element('div', { className: 'group', role: 'group', 'aria-label': 'Files' });
+    // Each of the run as it stands at the clock's tick, named by the run
+    // and that tick (runName).
     const downloads = [
-      ['Download CSV', () => this.download(`${RUN_NAME}.csv`, 'text/csv', this.lab.csv())],
-      ['Download scenario', () => this.download(`${RUN_NAME}.txt`, 'text/plain', this.scenarioText())],
-      ['Download picture', () => this.download(`${RUN_NAME}.svg`, 'image/svg+xml', this.lab.picture(`${RUN_NAME}.txt`))],
+      ['Download CSV', () => this.download('csv', 'text/csv', () => this.lab.csv())],
+      ['Download scenario', () => this.download('txt', 'text/plain', () => this.scenarioText())],
+      ['Download picture', () => this.download('svg', 'image/svg+xml', () => this.lab.picture(`${this.runName()}.txt`))],
     ];
     for (const [name, action] of downloads) {
       const button = element('button', { type: 'button' }, name);
@@ -196,7 +217,9 @@ export class Classroom {
   }
 
   restart() {
+    ++this.reading;
     this.playing = null;
+    this.source = 'free-play';
     this.choice.value = '0';
     this.page.restart();
     if (!this.page.clock.running) this.page.run();
@@ -236,34 +259,62 @@ export class Classroom {
       this.say(`There is no lesson ${number}: the lessons are 1 to ${this.lessons.length}.`);
       return;
     }
+    ++this.reading;  // a file still being read will not play
     const scenario = this.lab.parse(lesson.text);
+    if (scenario.error) {
+      this.say(`${lesson.name}.txt:${scenario.error}`);
+      return;
+    }
     this.choice.value = String(number);
-    this.play(lesson.title, scenario);
+    this.play(lesson.title, `lesson-${number}`, scenario);
     this.writeLink();
   }
 
+  // A scenario file from the Open scenario button: read and parsed as the
+  // runner parses it, its bytes as they are (a line and a column count as
+  // the runner counts them), piece by piece while the plant runs on. A
+  // file refused, or too large, or unreadable, says why and leaves the
+  // run as it is; the run restarts only when the file is good.
   async openFile() {
     const file = this.fileInput.files[0];
     this.fileInput.value = '';
     if (!file) return;
-    const text = await file.text();
-    const scenario = this.lab.parse(text);
-    if (scenario.error) {
-      this.say(`${file.name}:${scenario.error}`);
-      return;
+    const reading = ++this.reading;
+    const current = () => reading === this.reading;
+    try {
+      if (file.size > LARGEST_FILE_BYTES) {
+        this.say(`${file.name}: ${size(file.size)} is more than the page opens (${size(LARGEST_FILE_BYTES)}); ` +
+          'tarnwick-trace plays it. The run goes on.');
+        return;
+      }
+      const progress = (bytes) => {
+        if (current() && bytes < file.size) this.say(`${file.name}: reading, ${size(bytes)} of ${size(file.size)}; the run goes on meanwhile.`);
+      };
+      const scenario = await this.lab.parseFile(file, { progress, cancelled: () => !current() });
+      if (!scenario || !current()) return;
+      if (scenario.error) {
+        this.say(`${file.name}:${scenario.error}. The run goes on.`);
+        return;
+      }
+      this.choice.value = '0';
+      this.play(file.name, file.name.replace(/\.txt$/i, ''), scenario);
+      this.writeLink();
+    } catch (error) {
+      // Whatever else goes wrong (the browser cannot read the file, memory
+      // runs out) is said too, never left to a console.
+      if (current()) this.say(`${file.name} could not be opened: ${error.message}. The run goes on.`);
     }
-    this.choice.value = '0';
-    this.play(file.name, scenario);
-    this.writeLink();
   }
 
   // Plays a scenario from the state of opening, its events at their ticks
-  // through the window's controls, its captions shown as their steps begin.
-  play(label, scenario) {
-    const lastTick = Math.max(0, ...scenario.events.map((e) => e.tick), ...scenario.captions.map((c) => c.tick));
+  // through the window's controls, its captions shown as their steps begin,
+  // for its tick count (the runner's rule: every scenario played has one).
+  // `source` names the run's files.
+  play(label, source, scenario) {
     this.playing = null;
     this.page.restart();
-    this.playing = { label, events: scenario.events, captions: scenario.captions, ticks: scenario.ticks ?? lastTick, next: 0, nextCaption: 0, live: true, ended: false };
+    this.source = source;
+    this.playing = { label, events: scenario.events, captions: scenario.captions, ticks: scenario.ticks, next: 0, nextCaption: 0, live: true, ended: false };
     this.say(`${label}: playing. Moving a control takes over from the lesson.`);
     if (!this.page.clock.running) this.page.run();
   }
@@ -373,19 +424,30 @@ export class Classroom {
   }
 
   // ---- Step test ----
-  // tarnwick-trace --identify --at SP on the run so far, SP the set point.
+  // tarnwick-trace --identify --at SP on the run so far, SP the set point,
+  // at the set points the runner takes (the module's range). An action made
+  // since the last tick (while paused, or just now) has not acted on the run
+  // yet: one tick applies it first, so that the test starts from what the
+  // sliders show.
   stepTest() {
-    const setPoint = this.page.model.sliderPosition(this.page.controls.role('setpoint').index);
     const running = this.page.clock.running;
     this.page.stop();  // the live run waits while the test runs
-    const result = setPoint < 10 || setPoint > 990
-      ? { ok: false, text: 'the step test needs a set point from 1 to 99 %' }
-      : this.lab.identify(setPoint, `${RUN_NAME}.txt`);
+    const pending = this.pendingTick > this.page.ticks;
+    if (pending) this.page.step();
+    const setPoint = this.page.model.sliderPosition(this.page.controls.role('setpoint').index);
+    const { lowest, highest } = this.lab.stepTestLevels;
+    const level = setPoint / 10;
+    const name = `${this.runName()}.txt`;
+    const result = level < lowest || level > highest
+      ? { ok: false, text: `a step test needs a set point from ${lowest} to ${highest} %: the level must have room ` +
+          'above and below it for the step and its response. Move the set point there and try again.' }
+      : this.lab.identify(setPoint, name);
     if (running) this.page.run();
+    const applied = pending ? `Your last change acted first: the plant ran one tick, to ${clockText(this.page.ticks)}.\n` : '';
     this.identified.hidden = false;
-    this.identified.textContent = result.ok
-      ? `Step test at ${setPoint / 10} % (tarnwick-trace --identify --at ${setPoint / 10} ${RUN_NAME}.txt):\n${result.text}`
-      : `Step test at ${setPoint / 10} %: ${result.text}`;
+    this.identified.textContent = applied + (result.ok
+      ? `Step test at ${level} % on this run (tarnwick-trace --identify --at ${level} ${name} gives the same, ${name} the scenario downloaded now):\n${result.text}`
+      : `Step test at ${level} %: ${result.text}`);
     this.settings = result.ok ? result.settings : null;
     this.useSettings.disabled = !result.ok;
   }
@@ -398,14 +460,32 @@ export class Classroom {
   }
 
   // ---- Files ----
-  scenarioText() {
-    const what = this.playing ? `, from ${this.playing.label}` : '';
-    return this.lab.scenario(`The operator's actions on the Tarnwick page${what}, ${clockText(this.page.ticks)} of plant time.\n` +
-      `tarnwick-trace ${RUN_NAME}.txt gives the page's CSV of this run.`);
+  // The run's files' name: what the run is and the plant time they end at,
+  // "tarnwick-lesson-3-2m05.25s", "tarnwick-free-play-0m40s".
+  runName() {
+    const source = this.source.replace(/[^A-Za-z0-9._-]+/g, '-');
+    return `tarnwick-${source}-${plantTimeName(this.page.ticks)}`;
   }
 
-  download(name, type, text) {
-    const url = URL.createObjectURL(new Blob([text], { type }));
+  scenarioText() {
+    const what = this.playing ? `, from ${this.playing.label}` : '';
+    const name = this.runName();
+    return this.lab.scenario(`The operator's actions on the Tarnwick page${what}, up to tick ${this.page.ticks} ` +
+      `(${clockText(this.page.ticks)} of plant time).\n` +
+      `tarnwick-trace ${name}.txt gives the page's CSV of this run, ${name}.csv.`);
+  }
+
+  // A download of the run at the clock's tick. While the plant runs, it
+  // pauses first: the CSV, the scenario and the picture taken one after
+  // another then all end at the same tick, which their names give.
+  download(extension, type, make) {
+    if (this.page.clock.running) {
+      this.page.stop();
+      this.say(`Paused at ${clockText(this.page.ticks)} (tick ${this.page.ticks}) for the downloads: the CSV, the scenario ` +
+        'and the picture all end at this tick. Resume goes on.');
+    }
+    const name = `${this.runName()}.${extension}`;
+    const url = URL.createObjectURL(new Blob([make()], { type }));
     const a = element('a', { href: url, download: name });
     document.body.append(a);
     a.click();

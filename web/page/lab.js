@@ -7,13 +7,22 @@
 const utf8 = new TextDecoder('utf-8');
 const encoder = new TextEncoder();
 
+// A file is read and parsed in pieces of this many bytes, the plant
+// ticking between them.
+const PIECE_BYTES = 256 * 1024;
+// Events are read out of the module this many at a time between ticks.
+const EVENTS_AT_ONCE = 20000;
+
+// Lets the page's clock tick before going on.
+const breathe = () => new Promise((resolve) => setTimeout(resolve, 0));
+
 export function labOf(model) {
   const x = model.exports;
   // The text of the last text call, of `length` bytes.
   const text = (length) => utf8.decode(new Uint8Array(x.memory.buffer, x.tw_text(), Math.abs(length)));
-  // Calls `f(pointer, length)` with `value` in the module's memory.
-  const withText = (value, f) => {
-    const bytes = encoder.encode(value);
+  // Calls `f(pointer, length)` with `bytes` (or the UTF-8 of `value`) in
+  // the module's memory.
+  const withBytes = (bytes, f) => {
     const at = x.malloc(Math.max(1, bytes.length));
     try {
       new Uint8Array(x.memory.buffer, at, bytes.length).set(bytes);
@@ -22,6 +31,48 @@ export function labOf(model) {
       x.free(at);
     }
   };
+  const withText = (value, f) => withBytes(encoder.encode(value), f);
+  // The scenario the module parsed last, read out event by event (with
+  // `slowly`, in batches with the clock ticking between them).
+  function loaded(slowly, cancelled = () => false) {
+    const read = () => {
+      const ticks = x.tw_loaded_ticks();
+      const count = x.tw_loaded_event_count();
+      const events = [];
+      const readEvents = (end) => {
+        for (let i = events.length; i < end; ++i) {
+          // The arguments as the file gives them: the faceplate member for an
+          // indexed event, then the position for one that takes a position.
+          const syntax = model.windows.events[x.tw_loaded_event(i, 1)];
+          const args = [];
+          if (syntax.indexed) args.push(x.tw_loaded_event(i, 2));
+          if (syntax.high > 0) args.push(x.tw_loaded_event(i, 3));
+          events.push({ tick: x.tw_loaded_event(i, 0), kind: syntax.name, args });
+        }
+      };
+      const rest = () => {
+        const captions = [];
+        for (let i = 0; i < x.tw_loaded_caption_count(); ++i) {
+          captions.push({ tick: x.tw_loaded_caption_tick(i), text: text(x.tw_loaded_caption_text(i)) });
+        }
+        return { ticks: ticks < 0 ? null : ticks, events, captions };
+      };
+      if (!slowly) {
+        readEvents(count);
+        return rest();
+      }
+      return (async () => {
+        while (events.length < count) {
+          readEvents(Math.min(count, events.length + EVENTS_AT_ONCE));
+          await breathe();
+          // Another parse (a lesson chosen meanwhile) has replaced the file's.
+          if (cancelled()) return null;
+        }
+        return rest();
+      })();
+    };
+    return read();
+  }
   return {
     // A caption shown for the step of the coming tick.
     say: (caption) => withText(caption, (at, n) => x.tw_say(at, n)),
@@ -42,27 +93,31 @@ export function labOf(model) {
       return { ok: true, text: report, settings: [0, 1, 2].map((i) => x.tw_identified(i)) };
     },
     picture: (name) => text(withText(name, (at, n) => x.tw_picture_svg(at, n))),
-    // A scenario file: { ticks, events: [{tick, kind, args}], captions:
-    // [{tick, text}] } or { error: 'LINE: message' }.
+    // The step test's set points, in % (the runner's --at takes the same):
+    // { lowest, highest }.
+    stepTestLevels: { lowest: x.tw_step_test_level(0), highest: x.tw_step_test_level(1) },
+    // A scenario's text (a lesson): { ticks, events: [{tick, kind, args}],
+    // captions: [{tick, text}] } or { error: 'LINE: message' } (': message'
+    // where no line is to blame), refused as the runner refuses it.
     parse(fileText) {
       const status = withText(fileText, (at, n) => x.tw_parse_scenario(at, n));
       if (status < 0) return { error: text(status) };
-      const ticks = x.tw_loaded_ticks();
-      const events = [];
-      for (let i = 0; i < x.tw_loaded_event_count(); ++i) {
-        // The arguments as the file gives them: the faceplate member for an
-        // indexed event, then the position for one that takes a position.
-        const syntax = model.windows.events[x.tw_loaded_event(i, 1)];
-        const args = [];
-        if (syntax.indexed) args.push(x.tw_loaded_event(i, 2));
-        if (syntax.high > 0) args.push(x.tw_loaded_event(i, 3));
-        events.push({ tick: x.tw_loaded_event(i, 0), kind: syntax.name, args });
+      return loaded(false);
+    },
+    // The same for a file (a Blob), its bytes as they are, read and parsed
+    // piece by piece with the clock ticking between; `progress(bytesRead)`
+    // after each piece. Resolves to null once `cancelled()` says so.
+    async parseFile(file, { progress = () => {}, cancelled = () => false } = {}) {
+      x.tw_parse_begin();
+      for (let at = 0; at < file.size; at += PIECE_BYTES) {
+        const bytes = new Uint8Array(await file.slice(at, at + PIECE_BYTES).arrayBuffer());
+        if (cancelled()) return null;
+        if (withBytes(bytes, (p, n) => x.tw_parse_piece(p, n)) < 0) break;
+        progress(Math.min(file.size, at + PIECE_BYTES));
       }
-      const captions = [];
-      for (let i = 0; i < x.tw_loaded_caption_count(); ++i) {
-        captions.push({ tick: x.tw_loaded_caption_tick(i), text: text(x.tw_loaded_caption_text(i)) });
-      }
-      return { ticks: ticks < 0 ? null : ticks, events, captions };
+      const status = x.tw_parse_end();
+      if (status < 0) return { error: text(status) };
+      return loaded(true, cancelled);
     },
   };
 }
