@@ -9,6 +9,8 @@
 
 namespace tarnwick {
 
+// The specs are inline variables, one object each in the whole program:
+// the controls' table (rows/controls.h) points at them.
 struct SliderSpec {
   std::int16_t low;          // position at the left / bottom
   std::int16_t high;         // position at the right / top
@@ -17,11 +19,11 @@ struct SliderSpec {
   std::int16_t start;        // position when the window opens
 };
 
-constexpr SliderSpec kGainSlider{0, 100, 1, 10, 20};           // HScroll1: Gain 0..10
-constexpr SliderSpec kIntegralSlider{0, kIntegralOffPosition, 1, 10,  // HScroll2: 0.1..49.9 s,
+inline constexpr SliderSpec kGainSlider{0, 100, 1, 10, 20};           // HScroll1: Gain 0..10
+inline constexpr SliderSpec kIntegralSlider{0, kIntegralOffPosition, 1, 10,  // HScroll2: 0.1..49.9 s,
                                      kIntegralOffPosition};         // then "Off", where it starts
-constexpr SliderSpec kDerivativeSlider{0, 100, 1, 10, 0};      // HScroll3: 0..10 s
-constexpr SliderSpec kFaceplateSliders[3] = {
+inline constexpr SliderSpec kDerivativeSlider{0, 100, 1, 10, 0};      // HScroll3: 0..10 s
+inline constexpr SliderSpec kFaceplateSliders[3] = {
     {0, 1000, 1, 25, 0},    // VScroll1(0): outlet valve, the load
     {0, 1000, 1, 25, 0},    // VScroll1(1): manual output
     {0, 1000, 1, 25, 500},  // VScroll1(2): set point
