@@ -44,9 +44,9 @@ TEST(Compare, RowsAndColumnsCarryEachRunsFigures) {
     if (line.rfind("  IAE", 0) == 0) iae.push_back(line);
   }
   auto cell = [](double value) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.1f %% s", value);
-    return std::string(text);
+    char figure[40];
+    std::snprintf(figure, sizeof figure, "%.1f %% s", value);
+    return std::string(figure);
   };
   // A label column of 20 characters, then 30 per run.
   const std::string a = cell(runs[0].blocks[0].iae), b = cell(runs[1].blocks[0].iae);

@@ -189,8 +189,12 @@ TEST(Sweep, ProgressWhileTheWorkersRun) {
     }
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
     EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()));
-    if (!seen.empty()) EXPECT_EQ(seen.back(), 9u);
-    if (!shares.empty()) EXPECT_EQ(shares.back(), 1.0);
+    if (!seen.empty()) {
+      EXPECT_EQ(seen.back(), 9u);
+    }
+    if (!shares.empty()) {
+      EXPECT_EQ(shares.back(), 1.0);
+    }
   }
 }
 

@@ -211,7 +211,9 @@ TEST(Scenario, PlayedLengthNeedsATickCountAndNothingLate) {
     const ParseError error = PlayedLength(scenario, c.given, ticks);
     EXPECT_EQ(error.message, c.message);
     EXPECT_EQ(error.line, c.line);
-    if (c.message.empty()) EXPECT_EQ(ticks, c.ticks);
+    if (c.message.empty()) {
+      EXPECT_EQ(ticks, c.ticks);
+    }
   }
 }
 
