@@ -20,6 +20,7 @@ desktop=$(mktemp --suffix=.png)
 page=$(mktemp --suffix=.png)
 trap 'rm -f "$scenario" "$desktop" "$page"' EXIT
 cat >"$scenario" <<'SCENARIO'
+ticks 200
 1 slider 0 500
 1 integral 99
 9 auto

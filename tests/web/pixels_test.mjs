@@ -35,7 +35,8 @@ const model = await siteModel(siteDir);
 
 // A short scenario of its own: the outlet half open, AUTO, a set-point step,
 // then MAN with a new manual output, the description window never opened.
-const MANUAL = `1 slider 0 500
+const MANUAL = `ticks 240
+1 slider 0 500
 1 integral 99
 9 auto
 89 slider 2 600
