@@ -146,31 +146,32 @@ TEST(TuningLab, UsageErrors) {
 }
 
 TEST(TuningLab, SettingsLine) {
-  // Worked by hand with h = tauc + theta, tauc = theta, theta with this
-  // controller's 0.375 s added unless the model is marked measured: a lag
-  // has Kc = tau / (k h), tauI = min(tau, 4 h), tauD = tau2; an integrator
-  // Kc = 1 / (k h), tauI = 4 h; here gain = Kc (1 + tauD / tauI), integral =
-  // tauI / Kc, derivative = Kc tauD.
+  // Worked by hand with h = tauc + theta, tauc = theta: a lag has Kc = tau /
+  // (k h), tauI = min(tau, 4 h), tauD = tau2; an integrator Kc = 1 / (k h),
+  // tauI = 4 h; here gain = Kc (1 + tauD / tauI), integral = tauI / Kc,
+  // derivative = Kc tauD.
   const struct {
     const char* model;
     const char* line;
     const char* document;  // where the example is shown, if anywhere
   } models[] = {
       // Kc = 100 / (2 x 10) = 5, tauI = min(100, 40) = 40, integral 40 / 5 = 8.
-      {"measured k=2 tau=100 theta=5", "settings: gain 5.0, integral 8.0 s, derivative 0.0 s",
-       nullptr},
+      {"k=2 tau=100 theta=5", "settings: gain 5.0, integral 8.0 s, derivative 0.0 s", nullptr},
       // --identify's fit: Kc = 661.7 / (134.6 x 3.906) = 1.2586, tauI = 15.624,
       // integral 12.41.
-      {"measured k=134.6 tau=661.7 theta=1.953",
-       "settings: gain 1.3, integral 12.4 s, derivative 0.0 s", "README.md"},
-      // A plant: theta 2 + 0.375, h = 4.75, Kc = 1 / (0.2 x 4.75) = 1.0526,
-      // tauI = 19, integral 19 / 1.0526 = 18.05 (a half: to the even 18.0).
-      {"integrating k=0.2 theta=2", "settings: gain 1.1, integral 18.0 s, derivative 0.0 s",
+      {"k=134.6 tau=661.7 theta=1.953", "settings: gain 1.3, integral 12.4 s, derivative 0.0 s",
+       "README.md"},
+      // h = 4, Kc = 1 / (0.2 x 4) = 1.25 (a half: to the even 1.2), tauI = 16,
+      // integral 16 / 1.25 = 12.8.
+      {"integrating k=0.2 theta=2", "settings: gain 1.2, integral 12.8 s, derivative 0.0 s",
        "docs/man/tarnwick-trace.1.scd"},
       // Kc = 5, tauI = 40, tauD = 10: gain 5 x 1.25 = 6.25 (to the even 6.2),
       // integral 8, derivative 50, beyond the slider's 10.
-      {"measured k=2 tau=100 theta=5 tau2=10",
-       "settings: gain 6.2, integral 8.0 s, derivative 10.0 s", nullptr},
+      {"k=2 tau=100 theta=5 tau2=10", "settings: gain 6.2, integral 8.0 s, derivative 10.0 s",
+       nullptr},
+      // The word measured, as older notes have it, is taken and changes nothing.
+      {"measured k=2 tau=100 theta=5", "settings: gain 5.0, integral 8.0 s, derivative 0.0 s",
+       nullptr},
   };
   for (const auto& m : models) {
     SCOPED_TRACE(m.model);
