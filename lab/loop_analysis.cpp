@@ -238,6 +238,11 @@ double LoopMargins::OscillationPeriod() const {
   return gainMarginFrequency > 0 ? 2 * kPi / gainMarginFrequency : 0;
 }
 
+double LoopMargins::DelayMargin() const {
+  if (std::isinf(phaseMargin)) return kInfinity;
+  return phaseMargin * kPi / 180 / phaseMarginFrequency;
+}
+
 namespace {
 
 // The root of f between a and b (f(a), f(b) of opposite signs), by
@@ -714,7 +719,8 @@ std::string MarginsText(const LoopAnalysis& a, const std::string& scenarioPath) 
     text += "phase margin: inf (the loop's gain never crosses 1)\n";
   } else {
     text += "phase margin: " + Format("%.1f", m.phaseMargin) + " deg at " +
-            RadiansPerSecond(m.phaseMarginFrequency) + "\n";
+            RadiansPerSecond(m.phaseMarginFrequency) + ", as much lag as " +
+            Seconds(m.DelayMargin()) + " of dead time there\n";
   }
   text += "maximum sensitivity Ms: " + Short(m.maxSensitivity) + " at " +
           RadiansPerSecond(m.maxSensitivityFrequency) + "\n";
@@ -743,8 +749,8 @@ std::string MarginsText(const LoopAnalysis& a, const std::string& scenarioPath) 
 const char* const kMarginsCsvHeader =
     "tick,level,set_point,outlet_valve,valve_demand,auto,gain,integral_time_s,derivative_time_s,"
     "loop_open,stable,largest_pole,gain_margin,gain_margin_db,gain_margin_rad_s,"
-    "oscillation_gain,oscillation_period_s,phase_margin_deg,phase_margin_rad_s,max_sensitivity,"
-    "max_sensitivity_rad_s";
+    "oscillation_gain,oscillation_period_s,phase_margin_deg,phase_margin_rad_s,delay_margin_s,"
+    "max_sensitivity,max_sensitivity_rad_s";
 
 std::string MarginsCsv(const LoopAnalysis& a) {
   const LoopMargins& m = a.margins;
@@ -770,6 +776,7 @@ std::string MarginsCsv(const LoopAnalysis& a) {
       gain ? Exact(m.OscillationPeriod()) : "",
       Exact(m.phaseMargin),
       phase ? Exact(m.phaseMarginFrequency) : "",
+      Exact(m.DelayMargin()),
       Exact(m.maxSensitivity),
       m.open ? "" : Exact(m.maxSensitivityFrequency),
   };

@@ -119,6 +119,10 @@ struct LoopMargins {
 
   // s, 2 pi / the gain margin's frequency; 0 when there is none.
   double OscillationPeriod() const;
+  // s, the phase margin as dead time at its frequency (the lag a dead time
+  // adds grows with the frequency): how much more dead time the loop takes
+  // before it rings there; infinite with the phase margin.
+  double DelayMargin() const;
 };
 
 // The margins of a loop over kLowestFrequency <= w <= pi/T.
@@ -196,9 +200,10 @@ std::string MarginsText(const LoopAnalysis& analysis, const std::string& scenari
 // is none) and gain_margin_db, its frequency gain_margin_rad_s, the gain
 // at which the loop oscillates (oscillation_gain, the controller's gain
 // times the margin) and its period oscillation_period_s, phase_margin_deg
-// ("inf" where |L| never crosses 1) at phase_margin_rad_s, and
-// max_sensitivity at max_sensitivity_rad_s. A frequency that does not
-// apply is an empty cell; every number reads back to the double it was.
+// ("inf" where |L| never crosses 1) at phase_margin_rad_s and as dead
+// time, delay_margin_s, and max_sensitivity at max_sensitivity_rad_s. A
+// frequency that does not apply is an empty cell; every number reads back
+// to the double it was.
 extern const char* const kMarginsCsvHeader;
 std::string MarginsCsv(const LoopAnalysis& analysis);
 

@@ -93,10 +93,13 @@ TEST(LoopMargins, FirstOrderLoopsAsWorkedByHand) {
     EXPECT_NEAR(m.OscillationPeriod(), 2 * kPi * kT / c.gainMarginTheta, 1e-9);
     if (std::isinf(c.phaseMargin)) {
       EXPECT_TRUE(std::isinf(m.phaseMargin)) << m.phaseMargin;
+      EXPECT_TRUE(std::isinf(m.DelayMargin()));
       EXPECT_EQ(m.phaseMarginFrequency, 0);
     } else {
       EXPECT_NEAR(m.phaseMargin, c.phaseMargin, 1e-9);
       EXPECT_NEAR(m.phaseMarginFrequency, c.phaseMarginTheta / kT, 1e-9);
+      // The same lag as dead time: phase in radians over the frequency.
+      EXPECT_NEAR(m.DelayMargin(), c.phaseMargin * kPi / 180 / (c.phaseMarginTheta / kT), 1e-9);
     }
     if (c.maxSensitivity > 0) {
       EXPECT_NEAR(m.maxSensitivity, c.maxSensitivity, 1e-12);
