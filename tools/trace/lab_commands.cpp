@@ -10,6 +10,7 @@
 
 #include "lab/compare.h"
 #include "lab/identify.h"
+#include "lab/loop_analysis.h"
 #include "lab/simc.h"
 #include "lab/sweep.h"
 #include "lab/trace_run.h"
@@ -47,6 +48,29 @@ Outcome Execute(const IdentifyCommand& command) {
     report = IdentifyReport(point, result);
   }
   return Print(report);
+}
+
+// --margins: the loop linearised where the scenario's run leaves it (or at
+// tick --at), and its margins.
+Outcome Execute(const MarginsCommand& command) {
+  Scenario scenario;
+  std::int64_t ticks = command.ticks.value_or(0);
+  std::string name;
+  if (Outcome error = ReadScenario(command.path, command.ticks.has_value(), scenario, ticks, name)) {
+    return error;
+  }
+  std::int64_t at = ticks;
+  if (command.at) {
+    if (auto message = ParseInteger(*command.at, 1, std::max<std::int64_t>(1, ticks), at);
+        !message.empty()) {
+      return UsageError("--at: tick " + message + " (the run's ticks)");
+    }
+  }
+  LoopAnalysis analysis;
+  if (std::string error = AnalyseAfterRun(scenario, at, analysis); !error.empty()) {
+    return InputError(Printable(name, SIZE_MAX) + ": " + error);
+  }
+  return Print(command.csv ? MarginsCsv(analysis) : MarginsText(analysis, name));
 }
 
 // --compare FILE FILE...: the runs' figures side by side, and their levels
