@@ -641,6 +641,127 @@ std::string AnalyseAfterRun(const Scenario& scenario, std::int64_t ticks, LoopAn
   return {};
 }
 
+// ---- Sine tests on the model -------------------------------------------------
+
+namespace {
+
+// Records the measured value and the valve demand of the ticks after `from`.
+class SineRecorder : public TickObserver {
+ public:
+  explicit SineRecorder(std::int64_t from) : from_(from) {}
+  void AfterTick(std::int64_t tick, const SimulationState& s) override {
+    if (tick <= from_) return;
+    measured.push_back(s.MeasuredValue);
+    demand.push_back(s.ValveDemand);
+  }
+  std::vector<double> measured, demand;
+
+ private:
+  std::int64_t from_;
+};
+
+// The part of x at the angle theta a sample, over samples [first, first +
+// count): x fitted by least squares as c0 + c1 k + c2 sin(theta k) + c3
+// cos(theta k), the constant and the slope taking up the operating point
+// and a slow drift, and the sine and cosine returned as the phasor a with
+// c2 sin + c3 cos = Re(a e^(j theta k)), a = c3 - j c2.
+Complex Phasor(const std::vector<double>& x, std::size_t first, std::size_t count, double theta) {
+  double normal[4][5] = {};
+  for (std::size_t i = first; i < first + count; ++i) {
+    const double k = static_cast<double>(i - first);
+    const double f[4] = {1, k / static_cast<double>(count), std::sin(theta * static_cast<double>(i)),
+                         std::cos(theta * static_cast<double>(i))};
+    for (int r = 0; r < 4; ++r) {
+      for (int c = 0; c < 4; ++c) normal[r][c] += f[r] * f[c];
+      normal[r][4] += f[r] * x[i];
+    }
+  }
+  for (int col = 0; col < 4; ++col) {
+    int pivot = col;
+    for (int row = col + 1; row < 4; ++row) {
+      if (std::fabs(normal[row][col]) > std::fabs(normal[pivot][col])) pivot = row;
+    }
+    for (int k = 0; k < 5; ++k) std::swap(normal[col][k], normal[pivot][k]);
+    for (int row = col + 1; row < 4; ++row) {
+      const double factor = normal[row][col] / normal[col][col];
+      for (int k = col; k < 5; ++k) normal[row][k] -= factor * normal[col][k];
+    }
+  }
+  double c[4];
+  for (int row = 3; row >= 0; --row) {
+    c[row] = normal[row][4];
+    for (int k = row + 1; k < 4; ++k) c[row] -= normal[row][k] * c[k];
+    c[row] /= normal[row][row];
+  }
+  // c2 sin + c3 cos = Re((c3 - j c2) e^(j theta k)).
+  return {c[3], -c[2]};
+}
+
+}  // namespace
+
+std::vector<SineTestPoint> SineTests(const Scenario& scenario, std::int64_t ticks,
+                                     const LoopAnalysis& analysis) {
+  // Periods in ticks, from 100 s down to 1.5 s, a whole number of ticks each
+  // so that a sample falls on the same phase every period.
+  constexpr int kPeriods[] = {400, 240, 160, 100, 64, 44, 32, 24, 18, 14, 10, 6};
+  std::vector<SineTestPoint> points;
+  // A loop that is not stable never settles into the swing.
+  if (!analysis.margins.stable || analysis.margins.open) return points;
+  const double t = analysis.loop.plant.sampleTime;
+  const auto centre = static_cast<int>(std::nearbyint(analysis.setPoint * 10.0));
+  for (const int period : kPeriods) {
+    const double theta = 2 * kPi / period;
+    // Settled after three periods, 150 s and eight time constants of the
+    // loop's slowest mode (at most 600 s of them), whichever is longest;
+    // measured over whole periods, at least 120 s and four of them.
+    const double slowest =
+        analysis.margins.stable && analysis.margins.largestPole > 0
+            ? std::min(600.0, -t / std::log(analysis.margins.largestPole))
+            : 0;
+    const int settle = std::max({600, 3 * period, static_cast<int>(std::ceil(8 * slowest / t))});
+    const int measure = period * std::max(4, (480 + period - 1) / period);
+    // The scenario up to the tick analysed; the sine's events after it.
+    Scenario test;
+    for (const ScenarioEvent& event : scenario.events) {
+      if (event.tick <= ticks) test.events.push_back(event);
+    }
+    // The swing as small as the slider's steps allow where the loop
+    // amplifies the set point most: the valve demand's swing, set point to
+    // demand Ce / (1 + L) (Ce the controller's action on the error, P and I:
+    // D acts on the measured value alone), kept near 0.5 %, with 1 to 5
+    // positions (0.1 to 0.5 %) of the slider. The plant's curves bend (the
+    // valve's characteristic, the pump's), so a larger swing of the valve
+    // would measure their average over it rather than their slope.
+    LinearController onError = analysis.loop.controller;
+    onError.derivativeTime = 0;
+    const double w = theta / t;
+    const double demandPerSetPoint =
+        std::abs(Response(onError, w) / (1.0 + Response(analysis.loop, w)));
+    const int swing = static_cast<int>(
+        std::clamp(std::nearbyint(5 / std::max(demandPerSetPoint, 1e-3)), 1.0, 5.0));
+    int last = -1;
+    for (int k = 0; k < settle + measure; ++k) {
+      const int position =
+          centre + static_cast<int>(std::nearbyint(swing * std::sin(theta * static_cast<double>(k))));
+      if (position == last) continue;
+      last = position;
+      test.events.push_back({.tick = ticks + 1 + k, .kind = EventKind::Slider, .index = 2,
+                             .position = static_cast<std::int16_t>(position)});
+    }
+    SineRecorder recorder(ticks);
+    RunTrace(test, ticks + settle + measure, TraceOutputs{.observer = &recorder});
+    const Complex y = Phasor(recorder.measured, settle, measure, theta);
+    const Complex u = Phasor(recorder.demand, settle, measure, theta);
+    SineTestPoint point;
+    point.frequency = theta / t;
+    point.amplitude = swing / 10.0;
+    point.plant = y / u;
+    point.loop = Response(analysis.loop.controller, point.frequency) * point.plant;
+    points.push_back(point);
+  }
+  return points;
+}
+
 // ---- Text --------------------------------------------------------------------
 
 namespace {

@@ -189,6 +189,29 @@ LoopAnalysis AnalyseLoop(const SimulationState& s, std::int64_t tick);
 // loop. Returns an empty string, or why there is nothing to analyse.
 std::string AnalyseAfterRun(const Scenario& scenario, std::int64_t ticks, LoopAnalysis& result);
 
+// One sine test on the model: from where a run leaves the loop, the set
+// point swung by a small sine through the set point's slider (an event each
+// tick its position changes, as a scenario holds them), and the measured
+// value y and the valve demand u recorded once the swing has settled. Each
+// is fitted by least squares with a constant, a slope (a slow drift) and a
+// sine and a cosine at the test's frequency over whole periods; their ratio
+// is the plant measured, P = Y / U (exact in a closed loop as well: the set
+// point drives both), and the loop L = C P with the controller as coded.
+struct SineTestPoint {
+  double frequency = 0;  // rad/s, 2 pi / (a whole number of ticks)
+  double amplitude = 0;  // %, the set point's swing
+  std::complex<double> plant;  // Y / U measured
+  std::complex<double> loop;   // C(z) times that
+};
+
+// Sine tests after tick `ticks` of `scenario` at a dozen periods from 1.5 s
+// to 100 s, each with an amplitude of 0.1 to 0.5 % (1 to 5 positions of the
+// slider; the least where the loop swings the valve most). The analysis
+// gives the controller, and the size of the swing to ask for. None for a
+// loop that is not stable (or open): it would not settle into the swing.
+std::vector<SineTestPoint> SineTests(const Scenario& scenario, std::int64_t ticks,
+                                     const LoopAnalysis& analysis);
+
 // The figures as text, each with its unit, headed by the operating point
 // and the scenario's name (`scenarioPath`, shown without its folder).
 std::string MarginsText(const LoopAnalysis& analysis, const std::string& scenarioPath);

@@ -301,5 +301,41 @@ TEST(LoopMargins, ModelRingsAtTheGainMarginWithItsPeriod) {
   }
 }
 
+
+// The sine tests on the model against the computed loop: at settled
+// operating points every point lies within 1 % and 0.5 degrees of L (the
+// swings are small enough for the plant's curves to be as good as straight;
+// measured so: within 0.3 % and 0.2 degrees). A loop that is not stable
+// gets none.
+TEST(LoopMargins, SineTestsOnTheModelLieOnTheComputedLoop) {
+  const struct {
+    const char* lesson;
+    std::int64_t tick;
+  } cases[] = {{"3-derivative.txt", 2400}, {"4-simc.txt", 1440}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lesson);
+    const Scenario scenario = Lesson(c.lesson);
+    LoopAnalysis analysis;
+    ASSERT_EQ(AnalyseAfterRun(scenario, c.tick, analysis), "");
+    const std::vector<SineTestPoint> tests = SineTests(scenario, c.tick, analysis);
+    ASSERT_EQ(tests.size(), 12u);
+    for (const SineTestPoint& p : tests) {
+      SCOPED_TRACE(p.frequency);
+      const std::complex<double> ratio = p.loop / Response(analysis.loop, p.frequency);
+      EXPECT_NEAR(std::abs(ratio), 1, 0.01);
+      EXPECT_NEAR(std::arg(ratio) * 180 / kPi, 0, 0.5);
+      EXPECT_GE(p.amplitude, 0.1);
+      EXPECT_LE(p.amplitude, 0.5);
+    }
+  }
+  Scenario unstable;
+  ASSERT_EQ(ParseScenarioText("1 slider 0 300\n1 gain 60\n1 integral 50\n1 auto\n4800 gain 100\n",
+                              unstable).message, "");
+  LoopAnalysis analysis;
+  ASSERT_EQ(AnalyseAfterRun(unstable, 4800, analysis), "");
+  ASSERT_FALSE(analysis.margins.stable);
+  EXPECT_TRUE(SineTests(unstable, 4800, analysis).empty());
+}
+
 }  // namespace
 }  // namespace tarnwick
