@@ -145,6 +145,9 @@ TEST(TuningLab, UsageErrors) {
        "--margins does not go with --compare or --sweep"},
       {"--margins --at 2401 3-derivative.txt", "--at: tick 2401 is out of range 1..2400"},
       {"--margins --block 2 3-derivative.txt", "--block needs --sweep"},
+      {"--margins --svg - 3-derivative.txt",
+       "--svg - and the figures would both write to standard output"},
+      {"--margins --svg '' 3-derivative.txt", "--svg: the file name is empty"},
       // Where several are wrong, the mode's own conflicts come first.
       {"--compare --sweep gain=1:2:1 --at 5 --identify", "--compare and --sweep exclude each other"},
       {"--compare 3-derivative.txt 4-simc.txt --block 1 --from 5 --svg - --ticks x",
@@ -317,6 +320,13 @@ std::map<std::string, std::string> CsvRow(const std::string& out) {
   return cells;
 }
 
+// A figure as the reports write it: four significant digits.
+std::string FourDigits(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4G", value);
+  return text;
+}
+
 // The number after `label` in a text, or NaN.
 double After(const std::string& text, const std::string& label) {
   const std::size_t at = text.find(label);
@@ -375,6 +385,27 @@ TEST(LoopMarginsCommand, TextAndCsvSayTheSameWithTheirUnits) {
   row = CsvRow(RunTool("--margins=csv --at 1680 3-derivative.txt").out);
   EXPECT_EQ(row["tick"], "1680");
   EXPECT_EQ(row["derivative_time_s"], "0");
+
+  // --svg: the Bode and Nyquist plots, the margins in the legend as the
+  // text gives them, the sine tests drawn; a picture that cannot be written
+  // fails before any figure is printed.
+  const std::string svg = TempPath("margins.svg");
+  const ToolRun pictured = RunTool("--margins --svg '" + svg + "' 3-derivative.txt");
+  EXPECT_EQ(pictured.status, 0) << pictured.err;
+  EXPECT_EQ(pictured.out, text.out);
+  const std::string picture = ReadAll(svg);
+  for (const std::string& piece :
+       {std::string("<svg id=\"bode-gain\""), std::string("<svg id=\"bode-phase\""),
+        std::string("<svg id=\"nyquist\""), std::string(">L measured: set-point sines on the model<"),
+        ">gain margin " + FourDigits(gm) + " (",
+        std::string(">12 sine tests, the set point swung by 0.1 to 0.5 %:<")}) {
+    EXPECT_NE(picture.find(piece), std::string::npos) << piece;
+  }
+  std::remove(svg.c_str());
+  const ToolRun full = RunTool("--margins --svg /dev/full 3-derivative.txt");
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.out, "");
+  EXPECT_NE(full.err.find("tarnwick-trace: /dev/full: writing failed"), std::string::npos) << full.err;
 
   // MANUAL, analysed as if AUTO, and said.
   const ToolRun manual = RunTool("--margins --at 200 3-derivative.txt");

@@ -754,5 +754,28 @@ TEST(Lessons, SampledPlantAndThetaOfLessonFour) {
   }
 }
 
+
+// The loop's picture is what --margins --svg draws today, and the README's
+// word on the sine tests is what the picture says of them.
+TEST(Lessons, LoopPictureRegenerates) {
+  const std::string shown = "--margins --svg loop-lesson-3.svg 3-derivative";
+  EXPECT_NE(ReadmeProse().find("tarnwick-trace " + shown), std::string::npos);
+  const std::string out = ::testing::TempDir() + "/tarnwick_loop_" + std::to_string(getpid());
+  const std::string command = "cd '" + out.substr(0, out.rfind('/')) + "' && '" +
+                              TARNWICK_TRACE_BINARY + "' --margins --svg '" + out +
+                              "' 3-derivative > /dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const std::string drawn = ReadFile(out);
+  EXPECT_TRUE(drawn == ReadFile(std::string(TARNWICK_SOURCE_DIR) + "/docs/loop-lesson-3.svg"))
+      << "regenerate it with: tarnwick-trace " << shown << " (in docs/)";
+  const std::size_t within = drawn.find(">within ");
+  ASSERT_NE(within, std::string::npos);
+  // "within 0.03 dB and 0.13 deg of the computed curve" in the picture,
+  // "within 0.03 dB and 0.13°" in the README.
+  std::string said = drawn.substr(within + 1, drawn.find(" deg", within) - within - 1);
+  EXPECT_NE(ReadmeProse().find("They lie on the curve, " + said + "°"), std::string::npos) << said;
+  std::remove(out.c_str());
+}
+
 }  // namespace
 }  // namespace tarnwick::trace

@@ -410,14 +410,18 @@ Outcome ParseTuning(const Arguments& a, Command& command) {
   return {};
 }
 
-// --margins[=csv] [--ticks N] [--at TICK] [SCENARIO].
+// --margins[=csv] [--ticks N] [--at TICK] [--svg FILE] [SCENARIO].
 Outcome ParseMargins(const Arguments& a, MarginsCommand& c) {
   if (a.simc.value || a.identify) {
     return UsageError(std::string(a.identify ? "--identify" : "--simc") + " does not go with --margins");
   }
-  for (const ValueOption* other : {&a.band, &a.svg, &a.step, &a.tauc}) {
+  for (const ValueOption* other : {&a.band, &a.step, &a.tauc}) {
     if (other->value) return UsageError(std::string(other->name) + " does not go with --margins");
   }
+  if (a.svg.value && *a.svg.value == "-") {
+    return UsageError("--svg - and the figures would both write to standard output");
+  }
+  if (Outcome error = CheckSvgName(a)) return error;
   if (a.summary) return UsageError("--summary does not go with --margins");
   double band = 0.5;
   if (Outcome error = ParseTicksAndBand(a, c.ticks, band)) return error;
@@ -425,6 +429,7 @@ Outcome ParseMargins(const Arguments& a, MarginsCommand& c) {
   if (c.path && c.path->empty()) return UsageError("the scenario's file name is empty");
   c.csv = a.marginsCsv;
   c.at = a.at.value;
+  c.svg = a.svg.value;
   return {};
 }
 

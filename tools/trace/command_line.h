@@ -102,6 +102,7 @@ struct MarginsCommand {
   std::optional<std::string> path;  // none: standard input
   std::optional<std::int64_t> ticks;
   std::optional<std::string> at;    // --at, the tick analysed (default the last)
+  std::optional<std::string> svg;   // the Bode and Nyquist plots with sine tests
   bool csv = false;
 };
 
