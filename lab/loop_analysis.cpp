@@ -741,8 +741,10 @@ std::vector<SineTestPoint> SineTests(const Scenario& scenario, std::int64_t tick
         std::clamp(std::nearbyint(5 / std::max(demandPerSetPoint, 1e-3)), 1.0, 5.0));
     int last = -1;
     for (int k = 0; k < settle + measure; ++k) {
-      const int position =
-          centre + static_cast<int>(std::nearbyint(swing * std::sin(theta * static_cast<double>(k))));
+      // Within the slider's 0..1000 (a set point at an end swings on one side).
+      const int position = std::clamp(
+          centre + static_cast<int>(std::nearbyint(swing * std::sin(theta * static_cast<double>(k)))),
+          0, 1000);
       if (position == last) continue;
       last = position;
       test.events.push_back({.tick = ticks + 1 + k, .kind = EventKind::Slider, .index = 2,
