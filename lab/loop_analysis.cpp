@@ -21,8 +21,8 @@ using Complex = std::complex<double>;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr double kPi = std::numbers::pi;
 
-// e^(-j theta) - 1 and 1 - e^(-j theta), written so that a small angle
-// keeps its digits: 1 - cos theta = 2 sin^2(theta / 2).
+// 1 - e^(-j theta) and e^(j theta) - 1, written so that a small angle keeps
+// its digits: 1 - cos theta = 2 sin^2(theta / 2).
 Complex OneMinusDelay(double theta) {
   const double half = std::sin(theta / 2);
   return {2 * half * half, std::sin(theta)};
@@ -321,6 +321,9 @@ LoopMargins Margins(const Loop& loop) {
     if (at.real() < 0) crossings.push_back({1 / std::abs(at), crossing});
   }
   if (l[points].real() < 0) crossings.push_back({1 / std::abs(l[points]), top});
+  // A stable loop's margin is the smallest factor above 1, how much
+  // stronger the controller may get; an unstable loop's the largest below
+  // 1, how much weaker brings it back to the edge.
   double upper = kInfinity, upperFrequency = 0, lower = 0, lowerFrequency = 0;
   for (const auto& [factor, frequency] : crossings) {
     if (factor > 1 && factor < upper) upper = factor, upperFrequency = frequency;
@@ -329,8 +332,6 @@ LoopMargins Margins(const Loop& loop) {
   if (result.stable || lower == 0) {
     result.gainMargin = upper;
     result.gainMarginFrequency = upperFrequency;
-    result.lowerGainMargin = lower;
-    result.lowerGainMarginFrequency = lowerFrequency;
   } else {
     // Unstable: the factor below 1 that brings the loop back to the edge.
     result.gainMargin = lower;
@@ -373,9 +374,6 @@ LoopMargins Margins(const Loop& loop) {
 }
 
 // ---- The tick linearised ------------------------------------------------------
-
-const char* const kPlantStateNames[5] = {"LagStage1", "ValvePosition", "ValveCv", "PumpPressure",
-                                         "TankLevel"};
 
 namespace {
 
@@ -832,11 +830,6 @@ std::string MarginsText(const LoopAnalysis& a, const std::string& scenarioPath) 
             Short(c.gain * m.gainMargin) + ", integral " +
             IntegralText(c.integralTime / m.gainMargin) + ", derivative " +
             Seconds(c.derivativeTime * m.gainMargin) + "\n";
-  }
-  if (m.lowerGainMargin > 0) {
-    text += "  and also with it " + Short(1 / m.lowerGainMargin) + " times weaker (" +
-            Format("%.2f", 20 * std::log10(m.lowerGainMargin)) + " dB), at " +
-            RadiansPerSecond(m.lowerGainMarginFrequency) + "\n";
   }
   if (std::isinf(m.phaseMargin)) {
     text += "phase margin: inf (the loop's gain never crosses 1)\n";

@@ -106,10 +106,6 @@ struct LoopMargins {
   // frequency (rad/s) is 0 when the margin is infinite.
   double gainMargin = 0;
   double gainMarginFrequency = 0;
-  // Stable and also a crossing with |L| above 1: the loop oscillates as
-  // well with the controller this factor (below 1) as strong; 0 if none.
-  double lowerGainMargin = 0;
-  double lowerGainMarginFrequency = 0;
   // Degrees, the smallest over the gain crossovers, infinite where |L|
   // never crosses 1 (frequency 0).
   double phaseMargin = 0;
@@ -141,9 +137,6 @@ struct Linearisation {
   double worstResidual = 0;
   bool smooth = true;
 };
-
-// The names of the plant's states, in order.
-extern const char* const kPlantStateNames[5];
 
 // The model part of the tick linearised at `s` (see the top of this file).
 // Each input is perturbed on its own over a window of +/- 1 % for the lag
