@@ -163,8 +163,7 @@ std::string Identify(const OperatingPoint& p, Identification& r) {
                          .gain = best.gain,
                          .timeConstant = best.timeConstant,
                          .deadTime = best.deadTime,
-                         .closedLoopTime = p.tauc,
-                         .measured = true};
+                         .closedLoopTime = p.tauc};
   if (std::string error = CheckModel(r.model); !error.empty()) {
     return "the fitted model cannot be tuned: " + error;
   }

@@ -39,10 +39,6 @@ double Tauc(const ProcessModel& model) {
   return model.closedLoopTime >= 0 ? model.closedLoopTime : model.deadTime;
 }
 
-double EffectiveDeadTime(const ProcessModel& model) {
-  return model.deadTime + (model.measured ? 0 : kControllerDelay);
-}
-
 // A slider position for `value` in the slider's 0.1 units: the nearest
 // step, a half going to the even neighbour, then kept within [low, high].
 int Position(double value, int low, int high) {
@@ -62,7 +58,7 @@ std::string CheckModel(const ProcessModel& m) {
   if (!(m.deadTime >= 0) || !std::isfinite(m.deadTime)) return "the dead time theta must be 0 or more";
   if (!(m.secondLag >= 0) || !std::isfinite(m.secondLag)) return "tau2 must be 0 or more";
   if (m.closedLoopTime >= 0 && !std::isfinite(m.closedLoopTime)) return "tauc must be a number";
-  if (!(Tauc(m) + EffectiveDeadTime(m) > 0)) {
+  if (!(Tauc(m) + m.deadTime > 0)) {
     return "tauc + theta must be above 0 (with no dead time, give tauc)";
   }
   return {};
@@ -76,9 +72,6 @@ EffectiveModel Effective(const ProcessModel& given) {
     std::swap(m.secondLag, m.timeConstant);
     e.swapped = true;
   }
-  m.deadTime = EffectiveDeadTime(given);
-  m.measured = true;  // the delay is in
-  e.deadTimeBefore = m.deadTime;
   if (!m.integrating && m.secondLag > 0 && m.secondLag < m.deadTime && !m.derivativeAsked) {
     e.halfRule = true;
     e.lagFolded = m.secondLag;
@@ -160,7 +153,6 @@ std::string ParseModel(const std::string& text, ProcessModel& model) {
     std::istringstream flags(text);
     while (flags >> word) {
       if (word == "integrating") model.integrating = true;
-      if (word == "measured") model.measured = true;
       if (word == "pid") model.derivativeAsked = true;
     }
   }
@@ -222,15 +214,10 @@ std::string SimcReport(const ProcessModel& m) {
             (second ? ", tau2 " + Short(e.swapped ? m.timeConstant : m.secondLag) + " s" : "") +
             ", theta " + Short(m.deadTime) + " s";
   }
-  text += m.measured ? " (measured: theta holds this controller's own delay)\n" : "\n";
-  if (!m.measured) {
-    text += "effective dead time: theta " + Short(m.deadTime) + " s + " + Short(kControllerDelay) +
-            " s, this controller's own delay (half a tick of held output, one tick by which the "
-            "measured value lags) = " + Short(e.deadTimeBefore) + " s\n";
-  }
+  text += "\n";
   if (e.halfRule) {
-    text += "note: tau2 " + Short(e.lagFolded) + " s lies below the effective dead time " +
-            Short(e.deadTimeBefore) + " s: by Skogestad's half rule tau becomes " +
+    text += "note: tau2 " + Short(e.lagFolded) + " s lies below the dead time " +
+            Short(m.deadTime) + " s: by Skogestad's half rule tau becomes " +
             Short(model.timeConstant) + " s and theta " + Short(model.deadTime) +
             " s, a PI controller (add the word pid for derivative action with tauD = tau2)\n";
   }

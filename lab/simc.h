@@ -24,11 +24,14 @@
 
 namespace tarnwick {
 
-// This controller's own dead time, s: it holds its output for a tick of
-// 0.25 s (half a tick on average) and sees the level one tick late. A model
-// of the plant leaves it out; a step test on this program (--identify)
-// measures it with the plant.
-constexpr double kControllerDelay = 0.375;
+// A model's theta is the plant's dead time as the controller sees it, and
+// nothing is added to it for the controller's sampling: the tick's lag
+// stages act on the same tick's output, which makes up for the held output
+// and the measured value taken at the tick's start. Linearised, the sampled
+// plant from the valve demand to the measured value has the phase of its
+// continuous description (two lags of 1 s and the tank) within 0.12 s of
+// dead time at 0.1 rad/s and none at 1 rad/s, and a step test (--identify)
+// fits a theta of the two lags' 2 s (1.94 to 2.07 s for steps of 1 %).
 
 struct ProcessModel {
   bool integrating = false;
@@ -37,20 +40,17 @@ struct ProcessModel {
   double secondLag = 0;      // tau2, 0 for none, s
   double deadTime = 0;       // theta, s
   double closedLoopTime = -1;  // tauc, s; negative: the effective dead time
-  bool measured = false;     // theta holds the controller's delay already
   bool derivativeAsked = false;  // tauD = tau2 even for tau2 below theta
 };
 
 // The model the rules are applied to: tau2 and tau in order (the larger is
-// tau); theta plus the controller's delay unless measured; and, for a tau2
-// below that dead time (unless a derivative is asked for), Skogestad's half
-// rule: tau + tau2/2, theta + tau2/2, no tau2.
+// tau) and, for a tau2 below theta (unless a derivative is asked for),
+// Skogestad's half rule: tau + tau2/2, theta + tau2/2, no tau2.
 struct EffectiveModel {
   ProcessModel model;
   bool swapped = false;    // tau2 was the larger lag
   bool halfRule = false;   // tau2 folded into tau and theta
   double lagFolded = 0;    // the tau2 that was, s
-  double deadTimeBefore = 0;  // theta + delay, before the half rule
 };
 EffectiveModel Effective(const ProcessModel& model);
 
@@ -92,10 +92,11 @@ ControllerSettings ToController(const SimcSettings& simc);
 std::string SettingsLine(const ControllerSettings& settings);
 
 // Parses "k=K tau=T theta=D [tau2=T2] [tauc=C]" or
-// "integrating k=K theta=D [tauc=C]", each with the words "measured" (theta
-// was measured on this program) and, for a lag, "pid" (derivative action
-// even for a tau2 below the dead time) anywhere. Returns an empty string or
-// the error.
+// "integrating k=K theta=D [tauc=C]", each with, for a lag, the word "pid"
+// (derivative action even for a tau2 below the dead time) anywhere. The word
+// "measured" is taken and does nothing: it marked a theta measured on this
+// program, when a model written by hand had a controller's delay added,
+// which the plant does not have. Returns an empty string or the error.
 std::string ParseModel(const std::string& text, ProcessModel& model);
 
 // The model, SIMC's settings, this controller's and the settings line, as

@@ -52,6 +52,7 @@ core_tests=(
   libgtest-dev libgmock-dev              # every test
   locales                                # a German locale for the number text test
   gnuplot-nox                            # the README's plotting example, run as the README gives it
+  python3-numpy                          # the loop analysis checked by a second computation
 )
 benchmarks=(libbenchmark-dev)
 window_tests=(

@@ -6,9 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <numbers>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -130,6 +133,21 @@ TEST(TuningLab, UsageErrors) {
       {"--tauc 5", "--tauc needs --identify"},
       {"--by iae 3-derivative.txt", "--by needs --sweep"},
       {"3-derivative.txt 4-simc.txt", "only one scenario may be given"},
+      {"--margins 3-derivative.txt 4-simc.txt", "only one scenario may be given"},
+      {"--margins=xml 3-derivative.txt", "--margins=xml: the form is text or csv"},
+      {"--margins --margins 3-derivative.txt", "--margins is given twice"},
+      {"--margins --summary 3-derivative.txt", "--summary does not go with --margins"},
+      {"--margins --identify", "--identify does not go with --margins"},
+      {"--margins --simc 'k=1 tau=2 theta=1'", "--simc does not go with --margins"},
+      {"--margins --band 1 3-derivative.txt", "--band does not go with --margins"},
+      {"--margins --step 5 3-derivative.txt", "--step does not go with --margins"},
+      {"--margins --compare 3-derivative.txt 4-simc.txt",
+       "--margins does not go with --compare or --sweep"},
+      {"--margins --at 2401 3-derivative.txt", "--at: tick 2401 is out of range 1..2400"},
+      {"--margins --block 2 3-derivative.txt", "--block needs --sweep"},
+      {"--margins --svg - 3-derivative.txt",
+       "--svg - and the figures would both write to standard output"},
+      {"--margins --svg '' 3-derivative.txt", "--svg: the file name is empty"},
       // Where several are wrong, the mode's own conflicts come first.
       {"--compare --sweep gain=1:2:1 --at 5 --identify", "--compare and --sweep exclude each other"},
       {"--compare 3-derivative.txt 4-simc.txt --block 1 --from 5 --svg - --ticks x",
@@ -146,31 +164,32 @@ TEST(TuningLab, UsageErrors) {
 }
 
 TEST(TuningLab, SettingsLine) {
-  // Worked by hand with h = tauc + theta, tauc = theta, theta with this
-  // controller's 0.375 s added unless the model is marked measured: a lag
-  // has Kc = tau / (k h), tauI = min(tau, 4 h), tauD = tau2; an integrator
-  // Kc = 1 / (k h), tauI = 4 h; here gain = Kc (1 + tauD / tauI), integral =
-  // tauI / Kc, derivative = Kc tauD.
+  // Worked by hand with h = tauc + theta, tauc = theta: a lag has Kc = tau /
+  // (k h), tauI = min(tau, 4 h), tauD = tau2; an integrator Kc = 1 / (k h),
+  // tauI = 4 h; here gain = Kc (1 + tauD / tauI), integral = tauI / Kc,
+  // derivative = Kc tauD.
   const struct {
     const char* model;
     const char* line;
     const char* document;  // where the example is shown, if anywhere
   } models[] = {
       // Kc = 100 / (2 x 10) = 5, tauI = min(100, 40) = 40, integral 40 / 5 = 8.
-      {"measured k=2 tau=100 theta=5", "settings: gain 5.0, integral 8.0 s, derivative 0.0 s",
-       nullptr},
+      {"k=2 tau=100 theta=5", "settings: gain 5.0, integral 8.0 s, derivative 0.0 s", nullptr},
       // --identify's fit: Kc = 661.7 / (134.6 x 3.906) = 1.2586, tauI = 15.624,
       // integral 12.41.
-      {"measured k=134.6 tau=661.7 theta=1.953",
-       "settings: gain 1.3, integral 12.4 s, derivative 0.0 s", "README.md"},
-      // A plant: theta 2 + 0.375, h = 4.75, Kc = 1 / (0.2 x 4.75) = 1.0526,
-      // tauI = 19, integral 19 / 1.0526 = 18.05 (a half: to the even 18.0).
-      {"integrating k=0.2 theta=2", "settings: gain 1.1, integral 18.0 s, derivative 0.0 s",
+      {"k=134.6 tau=661.7 theta=1.953", "settings: gain 1.3, integral 12.4 s, derivative 0.0 s",
+       "README.md"},
+      // h = 4, Kc = 1 / (0.2 x 4) = 1.25 (a half: to the even 1.2), tauI = 16,
+      // integral 16 / 1.25 = 12.8.
+      {"integrating k=0.2 theta=2", "settings: gain 1.2, integral 12.8 s, derivative 0.0 s",
        "docs/man/tarnwick-trace.1.scd"},
       // Kc = 5, tauI = 40, tauD = 10: gain 5 x 1.25 = 6.25 (to the even 6.2),
       // integral 8, derivative 50, beyond the slider's 10.
-      {"measured k=2 tau=100 theta=5 tau2=10",
-       "settings: gain 6.2, integral 8.0 s, derivative 10.0 s", nullptr},
+      {"k=2 tau=100 theta=5 tau2=10", "settings: gain 6.2, integral 8.0 s, derivative 10.0 s",
+       nullptr},
+      // The word measured, as older notes have it, is taken and changes nothing.
+      {"measured k=2 tau=100 theta=5", "settings: gain 5.0, integral 8.0 s, derivative 0.0 s",
+       nullptr},
   };
   for (const auto& m : models) {
     SCOPED_TRACE(m.model);
@@ -288,6 +307,176 @@ TEST(TuningLab, CompareAndSweepWriteTheirFiles) {
       << beyond.err;
 }
 
+// The cells of --margins=csv's row by the header's names.
+std::map<std::string, std::string> CsvRow(const std::string& out) {
+  std::istringstream lines(out);
+  std::string header, row;
+  std::getline(lines, header);
+  std::getline(lines, row);
+  std::map<std::string, std::string> cells;
+  std::istringstream names(header), values(row);
+  std::string name, value;
+  while (std::getline(names, name, ',')) {
+    std::getline(values, value, ',');
+    cells[name] = value;
+  }
+  return cells;
+}
+
+// A figure as the reports write it: four significant digits.
+std::string FourDigits(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4G", value);
+  return text;
+}
+
+// The number after `label` in a text, or NaN.
+double After(const std::string& text, const std::string& label) {
+  const std::size_t at = text.find(label);
+  return at == std::string::npos ? std::nan("") : std::strtod(text.c_str() + at + label.size(), nullptr);
+}
+
+// --margins: the figures as text, each with its unit, and as CSV, which say
+// the same; an open loop's infinite margins, the MANUAL note, an unstable
+// loop and the scenarios it refuses. The figures themselves are checked
+// against a second computation (LoopAnalysisByNumpy) and the model's own
+// ring (LoopMargins.ModelRingsAtTheGainMarginWithItsPeriod).
+TEST(LoopMarginsCommand, TextAndCsvSayTheSameWithTheirUnits) {
+  const ToolRun text = RunTool("--margins 3-derivative.txt");
+  ASSERT_EQ(text.status, 0) << text.err;
+  const ToolRun csv = RunTool("--margins=csv 3-derivative.txt");
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  EXPECT_EQ(std::count(csv.out.begin(), csv.out.end(), '\n'), 2) << csv.out;
+  std::map<std::string, std::string> row = CsvRow(csv.out);
+  for (const char* column : {"gain_margin", "gain_margin_rad_s", "oscillation_period_s",
+                             "phase_margin_deg", "phase_margin_rad_s", "max_sensitivity",
+                             "max_sensitivity_rad_s"}) {
+    ASSERT_TRUE(row.count(column)) << column;
+    ASSERT_FALSE(row[column].empty()) << column;
+  }
+  EXPECT_EQ(text.out.rfind("loop analysis after tick 2400 (600.00 s) of 3-derivative.txt\n", 0), 0u)
+      << text.out;
+  EXPECT_EQ(row["tick"], "2400");
+  EXPECT_EQ(row["stable"], "1");
+  EXPECT_EQ(row["loop_open"], "0");
+  // Each figure of the text with its unit, four digits of the CSV's.
+  const double gm = std::stod(row["gain_margin"]), gmw = std::stod(row["gain_margin_rad_s"]);
+  EXPECT_NEAR(After(text.out, "gain margin: "), gm, 5e-4 * gm) << text.out;
+  EXPECT_NEAR(After(text.out, " dB) at "), gmw, 5e-4 * gmw) << text.out;
+  EXPECT_NE(text.out.find(" dB) at "), std::string::npos);
+  // dB and the period from their definitions: 20 log10 of the factor, 2 pi
+  // over the frequency; the oscillation's gain the controller's times it.
+  EXPECT_NEAR(std::stod(row["gain_margin_db"]), 20 * std::log10(gm), 1e-9);
+  EXPECT_NEAR(std::stod(row["oscillation_period_s"]), 2 * std::numbers::pi / gmw, 1e-9);
+  EXPECT_NEAR(std::stod(row["oscillation_gain"]), 6 * gm, 1e-9);
+  EXPECT_NEAR(After(text.out, "oscillates, with a period of "), 2 * std::numbers::pi / gmw, 5e-3) << text.out;
+  EXPECT_NE(text.out.find(" s, with the controller "), std::string::npos) << text.out;
+  const double pm = std::stod(row["phase_margin_deg"]), pmw = std::stod(row["phase_margin_rad_s"]);
+  EXPECT_NEAR(After(text.out, "phase margin: "), pm, 0.05) << text.out;
+  EXPECT_NEAR(After(text.out, " deg at "), pmw, 5e-4 * pmw) << text.out;
+  const double delay = pm * std::numbers::pi / 180 / pmw;  // the phase margin as dead time
+  EXPECT_NEAR(std::stod(row["delay_margin_s"]), delay, 1e-9);
+  EXPECT_NEAR(After(text.out, " rad/s, as much lag as "), delay, 5e-4 * delay) << text.out;
+  const double ms = std::stod(row["max_sensitivity"]);
+  EXPECT_NEAR(After(text.out, "maximum sensitivity Ms: "), ms, 5e-4 * ms) << text.out;
+  EXPECT_NE(text.out.find("\nstable: the slowest closed-loop pole lies at |z| "), std::string::npos);
+  for (const char* unit : {"rad/s\n", " deg at ", " s, with the controller", " dB) at "}) {
+    EXPECT_NE(text.out.find(unit), std::string::npos) << unit;
+  }
+
+  // --at: an earlier tick, before DERIVATIVE (its CSV says derivative 0).
+  row = CsvRow(RunTool("--margins=csv --at 1680 3-derivative.txt").out);
+  EXPECT_EQ(row["tick"], "1680");
+  EXPECT_EQ(row["derivative_time_s"], "0");
+
+  // --svg: the Bode and Nyquist plots, the margins in the legend as the
+  // text gives them, the sine tests drawn; a picture that cannot be written
+  // fails before any figure is printed.
+  const std::string svg = TempPath("margins.svg");
+  const ToolRun pictured = RunTool("--margins --svg '" + svg + "' 3-derivative.txt");
+  EXPECT_EQ(pictured.status, 0) << pictured.err;
+  EXPECT_EQ(pictured.out, text.out);
+  const std::string picture = ReadAll(svg);
+  for (const std::string& piece :
+       {std::string("<svg id=\"bode-gain\""), std::string("<svg id=\"bode-phase\""),
+        std::string("<svg id=\"nyquist\""), std::string(">L measured: set-point sines on the model<"),
+        ">gain margin " + FourDigits(gm) + " (",
+        std::string(">12 sine tests, the set point swung by 0.1 to 0.5 %:<")}) {
+    EXPECT_NE(picture.find(piece), std::string::npos) << piece;
+  }
+  std::remove(svg.c_str());
+  const ToolRun full = RunTool("--margins --svg /dev/full 3-derivative.txt");
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.out, "");
+  EXPECT_NE(full.err.find("tarnwick-trace: /dev/full: writing failed"), std::string::npos) << full.err;
+
+  // MANUAL, analysed as if AUTO, and said.
+  const ToolRun manual = RunTool("--margins --at 200 3-derivative.txt");
+  EXPECT_EQ(manual.status, 0) << manual.err;
+  EXPECT_NE(manual.out.find(", MANUAL\nnote: the controller is in MANUAL; the loop is analysed as "
+                            "if it were in AUTO\n"),
+            std::string::npos)
+      << manual.out;
+  EXPECT_EQ(CsvRow(RunTool("--margins=csv --at 200 3-derivative.txt").out)["auto"], "0");
+}
+
+TEST(LoopMarginsCommand, OpenUnstableAndRefused) {
+  const struct {
+    const char* name;
+    const char* scenario;
+    int status;
+    const char* out;  // in the text, or (status 2) the error's start after the file's name
+    std::map<std::string, std::string> cells;  // of the CSV
+  } cases[] = {
+      // Outlet 7 %: the shut valve's leakage fills the tank, the controller
+      // shuts the valve, and the output no longer reaches the level.
+      {"open", "ticks 4800\n1 slider 0 70\n1 gain 60\n1 integral 50\n1 auto\n", 0,
+       "note: the control valve is shut within its leakage (its flow coefficient held at 0.1): a "
+       "small change of the output does not move it\nthe loop is open: nothing feeds a small "
+       "change of the level back to it here; gain margin inf, phase margin inf, Ms 1\n",
+       {{"loop_open", "1"}, {"gain_margin", "inf"}, {"gain_margin_db", "inf"},
+        {"gain_margin_rad_s", ""}, {"oscillation_period_s", ""}, {"phase_margin_deg", "inf"},
+        {"phase_margin_rad_s", ""}, {"delay_margin_s", "inf"}, {"max_sensitivity", "1"},
+        {"max_sensitivity_rad_s", ""}}},
+      // Settled at gain 6, then gain 10 for the last tick.
+      {"unstable", "ticks 4800\n1 slider 0 300\n1 gain 60\n1 integral 50\n1 auto\n4800 gain 100\n",
+       0, "; the gain margin is below 1 (negative in dB) and the phase margin is negative\n",
+       {{"stable", "0"}, {"loop_open", "0"}, {"gain", "10"}}},
+      {"no tick", "ticks 0\n", 2, ": the run has no tick: there is no operating point to analyse", {}},
+      {"a bad line", "ticks 10\n1 slider 7 300\n", 2, ":2: ", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = TempPath(std::string("margins_") + c.name + ".txt");
+    std::ofstream(path) << c.scenario;
+    const ToolRun text = RunTool("--margins '" + path + "'");
+    EXPECT_EQ(text.status, c.status) << text.err;
+    if (c.status == 0) {
+      EXPECT_NE(text.out.find(c.out), std::string::npos) << text.out;
+      EXPECT_EQ(text.err, "");
+      const ToolRun csv = RunTool("--margins=csv '" + path + "'");
+      std::map<std::string, std::string> row = CsvRow(csv.out);
+      for (const auto& [column, value] : c.cells) EXPECT_EQ(row[column], value) << column;
+    } else {
+      EXPECT_EQ(text.out, "");
+      EXPECT_EQ(text.err.rfind("tarnwick-trace: " + path + c.out, 0), 0u) << text.err;
+      EXPECT_EQ(text.err.find('\n'), text.err.size() - 1) << text.err;
+    }
+    std::remove(path.c_str());
+  }
+  const ToolRun unstable = RunTool("--margins=csv '" + TempPath("none.txt") + "'");
+  EXPECT_EQ(unstable.status, 2);
+  EXPECT_NE(unstable.err.find(": cannot open: "), std::string::npos) << unstable.err;
+  // The unstable loop's figures: a factor below 1, a negative phase margin.
+  const std::string path = TempPath("margins_unstable_csv.txt");
+  std::ofstream(path) << cases[1].scenario;
+  const std::map<std::string, std::string> row = CsvRow(RunTool("--margins=csv '" + path + "'").out);
+  EXPECT_LT(std::stod(row.at("gain_margin")), 1);
+  EXPECT_LT(std::stod(row.at("gain_margin_db")), 0);
+  EXPECT_LT(std::stod(row.at("phase_margin_deg")), 0);
+  std::remove(path.c_str());
+}
+
 // An output that cannot be written (standard output on a full disk) ends
 // every command alike: status 1 and the one line that says so, after what
 // the command had to say on standard error before.
@@ -295,7 +484,8 @@ TEST(TraceCommandLine, FullOutputGivesStatus1AndOneLine) {
   const std::string failed = "tarnwick-trace: writing the output failed: No space left on device\n";
   for (const char* arguments :
        {"--help", "--version", "3-derivative.txt", "--summary 3-derivative.txt",
-        "--simc 'k=1 tau=10 theta=1'", "--compare 3-derivative.txt 4-simc.txt",
+        "--simc 'k=1 tau=10 theta=1'", "--margins 3-derivative.txt",
+        "--compare 3-derivative.txt 4-simc.txt",
         "--sweep gain=5:6:1 --block 2 3-derivative.txt"}) {
     SCOPED_TRACE(arguments);
     const ToolRun run = tarnwick::test::RunCaptured(

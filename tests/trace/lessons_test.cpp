@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "lab/identify.h"
+#include "lab/loop_analysis.h"
 #include "lab/scenario.h"
 #include "lab/step_summary.h"
 #include "lab/sweep.h"
@@ -654,6 +656,125 @@ TEST(Lessons, SweepFiguresOfLessonThree) {
   // "nearly three times as far as SIMC's settings do"
   const double ratio = (best.outputHigh - best.outputLow) / (simc.outputHigh - simc.outputLow);
   EXPECT_TRUE(ratio > 2.5 && ratio < 3.0) << ratio;
+}
+
+
+Scenario ReadLesson(const std::string& lesson) {
+  std::ifstream in(std::string(TARNWICK_LESSONS_DIR) + "/" + lesson + ".txt");
+  Scenario scenario;
+  EXPECT_EQ(ParseScenario(in, scenario).message, "") << lesson;
+  return scenario;
+}
+
+// The loop's section: the block the README shows is what --margins prints
+// for lesson 3 today, and each figure it gives for lesson 3 before
+// DERIVATIVE and for lesson 4 is what the analysis finds there.
+TEST(Lessons, LoopMarginsTheReadmeGives) {
+  const std::string readme = ReadFile(std::string(TARNWICK_SOURCE_DIR) + "/README.md");
+  const Scenario three = ReadLesson("3-derivative"), four = ReadLesson("4-simc");
+  LoopAnalysis last, before, simc;
+  ASSERT_EQ(AnalyseAfterRun(three, *three.ticks, last), "");
+  EXPECT_NE(readme.find("$ tarnwick-trace --margins 3-derivative\n" +
+                        MarginsText(last, "3-derivative.txt") + "```\n"),
+            std::string::npos)
+      << MarginsText(last, "3-derivative.txt");
+  ASSERT_EQ(AnalyseAfterRun(three, 1680, before), "");
+  ASSERT_EQ(AnalyseAfterRun(four, *four.ticks, simc), "");
+  const std::string prose = ReadmeProse();
+  EXPECT_NE(prose.find("(`--margins --at 1680 3-derivative`, at 50 %)"), std::string::npos);
+  const LoopMargins &b = before.margins, &s = simc.margins;
+  const struct {
+    const char* phrase;
+    const char* figure;
+    double value;
+  } figures[] = {
+      {"its gain margin is 1.497 (3.51 dB", "1.497", b.gainMargin},
+      {"(3.51 dB, a ring", "3.51", 20 * std::log10(b.gainMargin)},
+      {"period of 6.466 s)", "6.466", b.OscillationPeriod()},
+      {"its phase margin 14.1° (0.3202 s", "14.1", b.phaseMargin},
+      {"(0.3202 s of dead time)", "0.3202", b.DelayMargin()},
+      {"and Ms 5.066:", "5.066", b.maxSensitivity},
+      {"have a gain margin of 6.491 (16.25 dB)", "6.491", s.gainMargin},
+      {"6.491 (16.25 dB)", "16.25", 20 * std::log10(s.gainMargin)},
+      {"a phase margin of 50.6° at", "50.6", s.phaseMargin},
+      {"50.6° at 0.2395 rad/s", "0.2395", s.phaseMarginFrequency},
+      {"and Ms 1.476: a robust loop", "1.476", s.maxSensitivity},
+      {"DERIVATIVE 2 s adds lead where the loop rings: gain margin 2.045", "2.045",
+       last.margins.gainMargin},
+      {"phase margin 23.9°, Ms 3.084", "23.9", last.margins.phaseMargin},
+      {"phase margin 23.9°, Ms 3.084", "3.084", last.margins.maxSensitivity},
+  };
+  for (const auto& f : figures) {
+    SCOPED_TRACE(f.phrase);
+    EXPECT_NE(prose.find(f.phrase), std::string::npos) << "the README no longer says this";
+    EXPECT_NEAR(f.value, std::stod(f.figure), StatedPrecision(f.figure));
+  }
+  EXPECT_EQ(before.loop.controller.derivativeTime, 0);
+}
+
+// Lesson 4's word on theta: the sampled plant's phase from the valve demand
+// to the measured value, at the step test's operating point, lies within
+// the README's dead times of its continuous description (two lags of 1 s
+// and the tank's lag, 10 / (0.765 / (2 sqrt(400))) s), and steps of +1 %
+// and -1 % fit the thetas it gives.
+TEST(Lessons, SampledPlantAndThetaOfLessonFour) {
+  const std::string prose = ReadmeProse();
+  const struct {
+    double frequency;
+    const char* phrase;
+    const char* bound;
+  } delays[] = {
+      {0.1, "lies within 0.12 s of dead time of that description at 0.1 rad/s", "0.12"},
+      {1, "and within 0.001 s at 1 rad/s", "0.001"},
+  };
+  Scenario warmUp;
+  ASSERT_EQ(ParseScenarioText("1 slider 0 300\n1 gain 60\n1 integral 50\n1 auto\n", warmUp).message,
+            "");
+  LoopAnalysis at;
+  ASSERT_EQ(AnalyseAfterRun(warmUp, 4800, at), "");
+  const double tank = 10 / (0.765 / (2 * std::sqrt(400.0)));
+  for (const auto& d : delays) {
+    SCOPED_TRACE(d.phrase);
+    EXPECT_NE(prose.find(d.phrase), std::string::npos) << "the README no longer says this";
+    const double sampled = std::arg(Response(at.linearisation.plant, d.frequency));
+    const double continuous = -2 * std::atan(d.frequency) - std::atan(d.frequency * tank);
+    const double delay = std::remainder(continuous - sampled, 2 * std::numbers::pi) / d.frequency;
+    EXPECT_LE(std::fabs(delay), std::stod(d.bound)) << delay;
+  }
+  const struct {
+    double step;
+    const char* figure;
+  } steps[] = {{1, "1.94"}, {-1, "2.07"}};
+  EXPECT_NE(prose.find("output steps of +1 % and −1 % fit a theta of 1.94 s and 2.07 s"),
+            std::string::npos);
+  for (const auto& c : steps) {
+    Identification r;
+    ASSERT_EQ(Identify(OperatingPoint{.step = c.step}, r), "");
+    EXPECT_NEAR(r.firstOrder.deadTime, std::stod(c.figure), StatedPrecision(c.figure)) << c.step;
+  }
+}
+
+
+// The loop's picture is what --margins --svg draws today, and the README's
+// word on the sine tests is what the picture says of them.
+TEST(Lessons, LoopPictureRegenerates) {
+  const std::string shown = "--margins --svg loop-lesson-3.svg 3-derivative";
+  EXPECT_NE(ReadmeProse().find("tarnwick-trace " + shown), std::string::npos);
+  const std::string out = ::testing::TempDir() + "/tarnwick_loop_" + std::to_string(getpid());
+  const std::string command = "cd '" + out.substr(0, out.rfind('/')) + "' && '" +
+                              TARNWICK_TRACE_BINARY + "' --margins --svg '" + out +
+                              "' 3-derivative > /dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const std::string drawn = ReadFile(out);
+  EXPECT_TRUE(drawn == ReadFile(std::string(TARNWICK_SOURCE_DIR) + "/docs/loop-lesson-3.svg"))
+      << "regenerate it with: tarnwick-trace " << shown << " (in docs/)";
+  const std::size_t within = drawn.find(">within ");
+  ASSERT_NE(within, std::string::npos);
+  // "within 0.03 dB and 0.13 deg of the computed curve" in the picture,
+  // "within 0.03 dB and 0.13°" in the README.
+  std::string said = drawn.substr(within + 1, drawn.find(" deg", within) - within - 1);
+  EXPECT_NE(ReadmeProse().find("They lie on the curve, " + said + "°"), std::string::npos) << said;
+  std::remove(out.c_str());
 }
 
 }  // namespace

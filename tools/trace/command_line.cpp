@@ -147,6 +147,8 @@ struct Arguments {
   bool summary = false;
   bool summaryCsv = false;
   bool identify = false;
+  bool margins = false;
+  bool marginsCsv = false;
   bool help = false;
   bool version = false;
 };
@@ -180,6 +182,14 @@ Outcome ReadArguments(int argc, char** argv, Arguments& a) {
     } else if (arg == "--identify") {
       if (a.identify) return UsageError("--identify is given twice");
       a.identify = true;
+    } else if (arg == "--margins" || arg.starts_with("--margins=")) {
+      if (a.margins) return UsageError("--margins is given twice");
+      a.margins = true;
+      const std::string_view form = arg.substr(std::min(arg.size(), sizeof "--margins"));
+      if (arg.size() > 9 && form != "csv" && form != "text") {
+        return UsageError("--margins=" + Printable(std::string(form)) + ": the form is text or csv");
+      }
+      a.marginsCsv = form == "csv";
     } else if (arg == "--summary" || arg.starts_with("--summary=")) {
       if (a.summary) return UsageError("--summary is given twice");
       a.summary = true;
@@ -389,6 +399,29 @@ Outcome ParseTuning(const Arguments& a, Command& command) {
   return {};
 }
 
+// --margins[=csv] [--ticks N] [--at TICK] [--svg FILE] [SCENARIO].
+Outcome ParseMargins(const Arguments& a, MarginsCommand& c) {
+  if (a.simc.value || a.identify) {
+    return UsageError(std::string(a.identify ? "--identify" : "--simc") + " does not go with --margins");
+  }
+  for (const ValueOption* other : {&a.band, &a.step, &a.tauc}) {
+    if (other->value) return UsageError(std::string(other->name) + " does not go with --margins");
+  }
+  if (a.svg.value && *a.svg.value == "-") {
+    return UsageError("--svg - and the figures would both write to standard output");
+  }
+  if (Outcome error = CheckSvgName(a)) return error;
+  if (a.summary) return UsageError("--summary does not go with --margins");
+  double band = 0.5;
+  if (Outcome error = ParseTicksAndBand(a, c.ticks, band)) return error;
+  c.path = OnlyPath(a);
+  if (c.path && c.path->empty()) return UsageError("the scenario's file name is empty");
+  c.csv = a.marginsCsv;
+  c.at = a.at.value;
+  c.svg = a.svg.value;
+  return {};
+}
+
 // A plain run: the CSV, --summary, --svg.
 Outcome ParseRun(const Arguments& a, RunCommand& c) {
   if (Outcome error = ParseTicksAndBand(a, c.ticks, c.band)) return error;
@@ -431,6 +464,7 @@ Outcome ParseCommandLine(int argc, char** argv, Command& command) {
       }
     }
     if (a.identify) return UsageError("--identify does not go with --compare or --sweep");
+    if (a.margins) return UsageError("--margins does not go with --compare or --sweep");
     if (a.compare) {
       CompareCommand compare;
       if (Outcome error = ParseCompare(a, compare)) return error;
@@ -451,6 +485,12 @@ Outcome ParseCommandLine(int argc, char** argv, Command& command) {
     }
   }
   if (a.paths.size() > 1) return UsageError("only one scenario may be given");
+  if (a.margins) {
+    MarginsCommand margins;
+    if (Outcome error = ParseMargins(a, margins)) return error;
+    command = std::move(margins);
+    return {};
+  }
   if (a.simc.value || a.identify) return ParseTuning(a, command);
   if (a.step.value || a.tauc.value) {
     return UsageError(std::string(a.step.value ? "--step" : "--tauc") + " needs --identify");

@@ -1,5 +1,6 @@
 // The tool's command line: the arguments parsed once into a command (a
-// plain run, --simc, --identify, --compare, --sweep, --help, --version) with
+// plain run, --simc, --identify, --margins, --compare, --sweep, --help,
+// --version) with
 // its values checked, and the errors a command ends with, each of a kind
 // that sets the exit status in one place.
 #pragma once
@@ -96,6 +97,15 @@ struct IdentifyCommand {
   std::optional<std::string> path;  // the scenario that sets the outlet
 };
 
+// --margins: the loop analysed where a scenario's run leaves it.
+struct MarginsCommand {
+  std::optional<std::string> path;  // none: standard input
+  std::optional<std::int64_t> ticks;
+  std::optional<std::string> at;    // --at, the tick analysed (default the last)
+  std::optional<std::string> svg;   // the Bode and Nyquist plots with sine tests
+  bool csv = false;
+};
+
 struct CompareCommand {
   std::vector<std::string> paths;
   bool summaryCsv = false;
@@ -115,7 +125,7 @@ struct SweepCommand {
 };
 
 using Command = std::variant<HelpCommand, VersionCommand, RunCommand, SimcCommand,
-                             IdentifyCommand, CompareCommand, SweepCommand>;
+                             IdentifyCommand, MarginsCommand, CompareCommand, SweepCommand>;
 
 // Parses the arguments into `command`: every option that does not go with
 // the others, a missing or repeated value and a value out of range is a

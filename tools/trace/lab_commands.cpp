@@ -10,6 +10,8 @@
 
 #include "lab/compare.h"
 #include "lab/identify.h"
+#include "lab/loop_analysis.h"
+#include "lab/loop_picture.h"
 #include "lab/simc.h"
 #include "lab/sweep.h"
 #include "lab/trace_run.h"
@@ -55,6 +57,38 @@ Outcome Execute(const IdentifyCommand& command) {
     report = IdentifyReport(point, result);
   }
   return Print(report);
+}
+
+// --margins: the loop linearised where the scenario's run leaves it (or at
+// tick --at), and its margins; with --svg its Bode and Nyquist plots, with
+// sine tests on the model over them.
+Outcome Execute(const MarginsCommand& command) {
+  Scenario scenario;
+  std::int64_t ticks = command.ticks.value_or(0);
+  std::string name;
+  if (Outcome error = ReadScenario(command.path, command.ticks.has_value(), scenario, ticks, name)) {
+    return error;
+  }
+  std::int64_t at = ticks;
+  if (command.at) {
+    if (auto message = ParseInteger(*command.at, 1, std::max<std::int64_t>(1, ticks), at);
+        !message.empty()) {
+      return UsageError("--at: tick " + message + " (the run's ticks)");
+    }
+  }
+  LoopAnalysis analysis;
+  if (std::string error = AnalyseAfterRun(scenario, at, analysis); !error.empty()) {
+    return InputError(Printable(name, SIZE_MAX) + ": " + error);
+  }
+  // The picture goes out first: if it cannot be written, no figures.
+  if (command.svg) {
+    OutputFile picture;
+    if (Outcome error = picture.Open(*command.svg)) return error;
+    if (Outcome error = picture.Write(LoopSvg(analysis, SineTests(scenario, at, analysis), name))) {
+      return error;
+    }
+  }
+  return Print(command.csv ? MarginsCsv(analysis) : MarginsText(analysis, name));
 }
 
 // --compare FILE FILE...: the runs' figures side by side, and their levels
