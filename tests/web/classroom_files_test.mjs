@@ -213,7 +213,10 @@ describe('the step test', () => {
     const report = await page.eval('document.querySelector("#classroom .steptest").textContent');
     const runnerSays = runner(['--identify', '--at', '90', await writeScenario()]);
     assert.equal(runnerSays.status, 2, runnerSays.out);
-    assert.equal(report, `Step test at 90 %: ${runnerSays.err}`);
+    // Whether a tick came between the last change and the pause depends on
+    // the machine's pace: a change still pending is applied first and said.
+    const reason = report.replace(/^Your last change acted first: the plant ran one tick, to [0-9:.]+\.\n/, '');
+    assert.equal(reason, `Step test at 90 %: ${runnerSays.err}`);
     assert.ok(!/--\w|tarnwick-trace|within 0\.00 s/.test(report), `no runner option or command in the page: ${report}`);
   });
 
