@@ -453,22 +453,12 @@ double Spacing(double y, bool isDouble) {
   return static_cast<double>(std::nextafter(f, std::numeric_limits<float>::infinity())) - f;
 }
 
-// Least squares of y = c0 + c1 s + ... + cd s^d over the points (s within
-// [-1, 1]): the coefficients and the residuals' root mean square.
-std::vector<double> FitPolynomial(const std::vector<double>& s, const std::vector<double>& y,
-                                  int degree, double& rms) {
-  const int n = degree + 1;
-  std::vector<double> normal(static_cast<std::size_t>(n * (n + 1)), 0.0);
-  auto at = [&](int row, int col) -> double& { return normal[row * (n + 1) + col]; };
-  std::vector<double> powers(static_cast<std::size_t>(n));
-  for (std::size_t m = 0; m < s.size(); ++m) {
-    powers[0] = 1;
-    for (int i = 1; i < n; ++i) powers[i] = powers[i - 1] * s[m];
-    for (int i = 0; i < n; ++i) {
-      for (int j = 0; j < n; ++j) at(i, j) += powers[i] * powers[j];
-      at(i, n) += powers[i] * y[m];
-    }
-  }
+// The coefficients of a least-squares fit from its normal equations, held
+// as n rows of the n sums and the right-hand side (n x (n + 1), row by row):
+// Gaussian elimination with partial pivoting, then back substitution. The
+// rows are overwritten.
+std::vector<double> SolveNormalEquations(std::vector<double>& augmented, int n) {
+  auto at = [&](int row, int col) -> double& { return augmented[row * (n + 1) + col]; };
   for (int col = 0; col < n; ++col) {
     int pivot = col;
     for (int row = col + 1; row < n; ++row) {
@@ -486,6 +476,26 @@ std::vector<double> FitPolynomial(const std::vector<double>& s, const std::vecto
     for (int k = row + 1; k < n; ++k) sum -= at(row, k) * c[k];
     c[row] = sum / at(row, row);
   }
+  return c;
+}
+
+// Least squares of y = c0 + c1 s + ... + cd s^d over the points (s within
+// [-1, 1]): the coefficients and the residuals' root mean square.
+std::vector<double> FitPolynomial(const std::vector<double>& s, const std::vector<double>& y,
+                                  int degree, double& rms) {
+  const int n = degree + 1;
+  std::vector<double> normal(static_cast<std::size_t>(n * (n + 1)), 0.0);
+  auto at = [&](int row, int col) -> double& { return normal[row * (n + 1) + col]; };
+  std::vector<double> powers(static_cast<std::size_t>(n));
+  for (std::size_t m = 0; m < s.size(); ++m) {
+    powers[0] = 1;
+    for (int i = 1; i < n; ++i) powers[i] = powers[i - 1] * s[m];
+    for (int i = 0; i < n; ++i) {
+      for (int j = 0; j < n; ++j) at(i, j) += powers[i] * powers[j];
+      at(i, n) += powers[i] * y[m];
+    }
+  }
+  const std::vector<double> c = SolveNormalEquations(normal, n);
   double squares = 0;
   for (std::size_t m = 0; m < s.size(); ++m) {
     double fit = 0;
@@ -664,33 +674,17 @@ class SineRecorder : public TickObserver {
 // and a slow drift, and the sine and cosine returned as the phasor a with
 // c2 sin + c3 cos = Re(a e^(j theta k)), a = c3 - j c2.
 Complex Phasor(const std::vector<double>& x, std::size_t first, std::size_t count, double theta) {
-  double normal[4][5] = {};
+  std::vector<double> normal(4 * 5, 0.0);
   for (std::size_t i = first; i < first + count; ++i) {
     const double k = static_cast<double>(i - first);
     const double f[4] = {1, k / static_cast<double>(count), std::sin(theta * static_cast<double>(i)),
                          std::cos(theta * static_cast<double>(i))};
     for (int r = 0; r < 4; ++r) {
-      for (int c = 0; c < 4; ++c) normal[r][c] += f[r] * f[c];
-      normal[r][4] += f[r] * x[i];
+      for (int c = 0; c < 4; ++c) normal[r * 5 + c] += f[r] * f[c];
+      normal[r * 5 + 4] += f[r] * x[i];
     }
   }
-  for (int col = 0; col < 4; ++col) {
-    int pivot = col;
-    for (int row = col + 1; row < 4; ++row) {
-      if (std::fabs(normal[row][col]) > std::fabs(normal[pivot][col])) pivot = row;
-    }
-    for (int k = 0; k < 5; ++k) std::swap(normal[col][k], normal[pivot][k]);
-    for (int row = col + 1; row < 4; ++row) {
-      const double factor = normal[row][col] / normal[col][col];
-      for (int k = col; k < 5; ++k) normal[row][k] -= factor * normal[col][k];
-    }
-  }
-  double c[4];
-  for (int row = 3; row >= 0; --row) {
-    c[row] = normal[row][4];
-    for (int k = row + 1; k < 4; ++k) c[row] -= normal[row][k] * c[k];
-    c[row] /= normal[row][row];
-  }
+  const std::vector<double> c = SolveNormalEquations(normal, 4);
   // c2 sin + c3 cos = Re((c3 - j c2) e^(j theta k)).
   return {c[3], -c[2]};
 }

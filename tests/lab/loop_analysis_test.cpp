@@ -67,7 +67,11 @@ TEST(LoopMargins, FirstOrderLoopsAsWorkedByHand) {
     double gain;
     bool stable;
     double largestPole, gainMargin, gainMarginTheta, phaseMargin, phaseMarginTheta;
-    double maxSensitivity;  // 0: not worked by hand
+    // Ms, the largest |1 / (1 + L)|: for the plain lag at z = -1, where
+    // |1 + L| = |K b - 1.8| / 1.8 is least, so Ms = 1.8 / |1.8 - K b|. With
+    // the tick of delay the largest lies elsewhere and is not worked by hand:
+    // 0 there, and the check of Ms below is left out for those loops.
+    double maxSensitivity;
   } cases[] = {
       // K b = 0.6: cos theta_c = 0.8, e^(j theta_c) - a = 0.6 j: 90 degrees.
       {"lag, gain 3", false, 3, true, 0.5, 1.8 / 0.6, kPi, 90, std::acos(0.8), 1.8 / 1.2},
