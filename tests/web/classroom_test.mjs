@@ -266,15 +266,15 @@ describe('the strip', () => {
     for (const name of [...names.filter((n) => n !== 'Pause'), 'lesson-choice']) assert.ok(reached.has(name), `${name} reached by Tab: ${[...reached]}`);
   });
 
-  test('above the window on a wide screen, below it where tall, never over it', async () => {
+  test('beside the window on a wide screen, below it where tall, never over it', async () => {
     try {
-      for (const [width, height, where] of [[1400, 800, 'above'], [1920, 1080, 'above'], [800, 1200, 'below'], [390, 844, 'below']]) {
+      for (const [width, height, where] of [[1400, 800, 'beside'], [1920, 1080, 'beside'], [800, 1200, 'below'], [390, 844, 'below']]) {
         await page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: false });
         await page.until(`window.innerWidth === ${width}`);
         await page.eval('dispatchEvent(new Event("resize")), true');
         const [strip, form] = await page.eval(`['classroom', 'form1'].map((id) => { const r = document.getElementById(id).getBoundingClientRect();
           return { top: r.top, bottom: r.bottom, left: r.left, right: r.right }; })`);
-        if (where === 'above') assert.ok(strip.bottom <= form.top, `${width}x${height}: strip ${JSON.stringify(strip)} window ${JSON.stringify(form)}`);
+        if (where === 'beside') assert.ok(strip.left >= form.right, `${width}x${height}: strip ${JSON.stringify(strip)} window ${JSON.stringify(form)}`);
         else assert.ok(strip.top >= form.bottom, `${width}x${height}: strip ${JSON.stringify(strip)} window ${JSON.stringify(form)}`);
         assert.ok(form.bottom <= height + 0.5 && form.right <= width + 0.5, `${width}x${height}: the window fits`);
       }

@@ -193,8 +193,12 @@ export class Classroom {
     this.identified = element('pre', { className: 'steptest', 'aria-label': 'Step test' });
     this.steps = element('ol', { className: 'steps', 'aria-label': 'Step figures' });
     this.notes.append(this.identified, this.steps);
-    // The caption and the notices stay in view; the figures scroll.
-    strip.append(controls, this.caption, this.notice, this.notes);
+    // The texts take the height the layout gives them, whatever their
+    // length: the caption and the notices at the top, each scrolling when
+    // longer than its share, the figures below in the rest.
+    this.texts = element('div', { className: 'texts' });
+    this.texts.append(this.caption, this.notice, this.notes);
+    strip.append(controls, this.texts);
     this.strip = strip;
     this.controls = controls;
   }

@@ -234,6 +234,12 @@ export class TouchStrip {
     }
   }
 
+  // Compact: the sliders two to a row, each one's name and value above it
+  // (a narrow screen's height goes to the window).
+  compact(on) {
+    this.node.classList.toggle('compact', on);
+  }
+
   // Shown or hidden; hidden, any slider it held is put back.
   show(on) {
     if (on === this.shown) return;
@@ -265,6 +271,10 @@ export class FingerStrip {
 
   show(on) {
     this.strip.show(on);
+  }
+
+  compact(on) {
+    this.strip.compact(on);
   }
 
   rebuild() {
