@@ -193,6 +193,60 @@ describe('a phone, by touch', () => {
     await page.eval('document.getElementById("form2").remove(), true');
   });
 
+  // The step buttons: a tap is one arrow step down or up; a finger held
+  // on one repeats the step until it lifts; taps and holds that follow one
+  // another while the finger works are one change of the operator's, so
+  // they give one block of step figures (one held thumb is one block).
+  describe('the step buttons', () => {
+    const stepButton = (name, sign) => `${strip(name)} .touch-step:${sign < 0 ? 'first' : 'last'}-of-type`;
+    // The operator's events the page announces, by kind.
+    const events = () => page.eval('tarnwickTest.events.map((e) => e.kind)');
+    before(() => page.eval(`(() => { tarnwickTest.events = [];
+      tarnwickTest.page.hooks.on('action', (e) => tarnwickTest.events.push(e)); return true; })()`));
+
+    test('a tap on minus is one step down, on plus one step up', async () => {
+      await page.eval('tarnwickTest.play([], 0), tarnwickTest.stop(), true');
+      for (const [name, sign, steps] of [['VScroll1(2)', -1, 3], ['VScroll1(2)', 1, 2], ['HScroll1', -1, 2], ['HScroll1', 1, 1]]) {
+        const before = await position(name);
+        for (let i = 0; i < steps; ++i) await page.tap(...centreOf(await rect(stepButton(name, sign))));
+        await page.until(`(${name.startsWith('V') ? 'tarnwickTest.page.model.sliderPosition(2)' : 'tarnwickTest.page.model.tuningPosition(0)'}) === ${before + sign * steps}`, 10000);
+      }
+    });
+
+    test('held, a step button repeats until the finger lifts', async () => {
+      const before = await position('VScroll1(2)');
+      await page.touch('touchStart', [centreOf(await rect(stepButton('VScroll1(2)', 1)))]);
+      await page.until(`tarnwickTest.page.model.sliderPosition(2) >= ${before + 4}`, 10000);
+      await page.touch('touchEnd', []);
+      const lifted = await position('VScroll1(2)');
+      // After the lift: no more steps (a few repeat intervals later).
+      await new Promise((r) => setTimeout(r, 400));
+      assert.equal(await position('VScroll1(2)'), lifted);
+    });
+
+    test('taps while the finger works give one block of figures, not one a tap', async () => {
+      await page.eval('tarnwickTest.play([], 0), tarnwickTest.stop(), tarnwickTest.events.length = 0, true');
+      // Settled at a set point, then three taps with ticks between them.
+      await page.eval('for (let i = 0; i < 8; ++i) tarnwickTest.page.step(); true');
+      const blocks = () => page.eval('tarnwickTest.page.classroom.lab.blockCount()');
+      const start = await blocks();
+      const setPoint = await position('VScroll1(2)');
+      for (let i = 0; i < 3; ++i) {
+        await page.tap(...centreOf(await rect(stepButton('VScroll1(2)', 1))));
+        await page.until(`tarnwickTest.page.model.sliderPosition(2) === ${setPoint + i + 1}`, 10000);
+        await page.eval('tarnwickTest.page.step(); tarnwickTest.page.step(); true');
+      }
+      // The finger rests: the steps are let go as one.
+      await page.until('tarnwickTest.events.some((e) => e.kind === "release")', 10000);
+      await page.eval('for (let i = 0; i < 4; ++i) tarnwickTest.page.step(); true');
+      await page.eval('tarnwickTest.page.classroom.showOpenBlock(), true');
+      assert.deepEqual(await events(), ['drag', 'drag', 'drag', 'release']);
+      // One block opened by the taps (the lab closes the one before it).
+      assert.equal(await blocks(), start + 1, 'blocks closed: the one before the taps');
+      assert.equal(await position('VScroll1(2)'), setPoint + 3);
+    });
+  });
+
   test('no script errors', () => assert.deepEqual(page.errors, []));
 });
 

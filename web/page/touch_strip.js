@@ -18,6 +18,14 @@ const FINGER = 44;
 // AUTO and MAN buttons are 41 px squares.
 const THUMB = 9;
 const BUTTON = 41;
+// A step button held: the first step at once, the next after REPEAT_AFTER
+// ms, then one every REPEAT_EVERY ms until the finger lifts. Steps that
+// follow one another within JOIN_MS are one change of the operator's (a
+// held thumb, let go when the finger rests), so they give one block of
+// figures, not one a tap.
+const REPEAT_AFTER = 400;
+const REPEAT_EVERY = 80;
+const JOIN_MS = 1200;
 
 // The sliders as the strip shows them, by role: a short name and the unit
 // after the value.
@@ -68,7 +76,7 @@ class FingerSlider {
       b.className = 'touch-step';
       b.textContent = text;
       b.setAttribute('aria-label', `${label}: ${what}`);
-      b.addEventListener('click', () => this.change(this.position + sign * range.smallChange));
+      this.bindStep(b, sign);
       return b;
     };
     this.less = step('\u2212', -1, 'one step less');
@@ -116,8 +124,9 @@ class FingerSlider {
     return Math.max(this.range.low, Math.min(this.range.high, p));
   }
 
-  // A completed change (a step button, a key), as the window's arrows make it.
+  // A completed change (a key), as the window's arrows make it.
   change(position) {
+    if (this.held?.stepping) this.letGo(false);
     if (this.held) return;
     this.actions.complete(this.clamp(position));
     this.sync();
@@ -137,24 +146,88 @@ class FingerSlider {
   holdAt(p) {
     if (!this.held) this.held = { from: this.position, at: this.position };
     this.held.at = p;
-    if (this.faceplate) this.actions.drag(p);
+    if (this.faceplate) {
+      this.held.dragged = true;
+      this.actions.drag(p);
+    }
     this.show();
   }
 
-  // The hold ends: kept where it lies, or (`cancel`) put back.
+  // The hold ends: kept where it lies, or (`cancel`) put back. Steps of the
+  // step buttons are kept: each was a change the operator saw made.
   letGo(cancel) {
     const held = this.held;
     if (!held) return;
+    clearTimeout(this.joinTimer);
+    clearTimeout(this.repeatTimer);
+    if (held.stepping) cancel = false;
     if (cancel && held.at !== held.from) this.holdAt(held.from);
     this.held = null;
-    if (this.faceplate) this.actions.release();
-    else this.actions.release(cancel ? held.from : held.at);
+    if (this.faceplate) {
+      if (held.dragged) this.actions.release();
+    } else if (!held.stepping || held.at !== held.from) this.actions.release(cancel ? held.from : held.at);
     this.sync();
+  }
+
+  // One step of a step button: the slider held at one arrow step on from
+  // where it is held (or lies), let go JOIN_MS after the last step.
+  stepBy(sign) {
+    if (this.held && !this.held.stepping) return;  // a finger drags the thumb
+    const from = this.held ? this.held.at : this.position;
+    const to = this.clamp(from + sign * this.range.smallChange);
+    if (!this.held) this.held = { from: this.position, at: this.position, stepping: true };
+    if (to !== this.held.at) this.holdAt(to);
+    this.joinLater();
+  }
+
+  joinLater() {
+    clearTimeout(this.joinTimer);
+    this.joinTimer = setTimeout(() => {
+      if (!this.pressing) this.letGo(false);
+    }, JOIN_MS);
+  }
+
+  // A step button: a step when pressed, repeated while held; a click that
+  // no pointer made (the keyboard's Enter or Space) is one step.
+  bindStep(b, sign) {
+    const stop = () => {
+      if (!this.pressing) return;
+      this.pressing = false;
+      clearTimeout(this.repeatTimer);
+      this.joinLater();
+    };
+    b.addEventListener('pointerdown', (event) => {
+      if (event.pointerType === 'mouse' && event.button !== 0) return;
+      b.setPointerCapture?.(event.pointerId);
+      this.pressing = true;
+      this.stepBy(sign);
+      const repeat = () => {
+        if (!this.pressing) return;
+        this.stepBy(sign);
+        this.repeatTimer = setTimeout(repeat, REPEAT_EVERY);
+      };
+      clearTimeout(this.repeatTimer);
+      this.repeatTimer = setTimeout(repeat, REPEAT_AFTER);
+    });
+    b.addEventListener('pointerup', stop);
+    b.addEventListener('pointercancel', stop);
+    b.addEventListener('lostpointercapture', stop);
+    b.addEventListener('click', (event) => {
+      if (event.detail === 0) this.stepBy(sign);
+    });
+  }
+
+  // The strip goes (a new window): its timers stop, nothing acts later.
+  dispose() {
+    this.pressing = false;
+    clearTimeout(this.joinTimer);
+    clearTimeout(this.repeatTimer);
   }
 
   bind() {
     const t = this.track;
     t.addEventListener('pointerdown', (event) => {
+      if (this.held?.stepping) this.letGo(false);
       if (this.held || (event.pointerType === 'mouse' && event.button !== 0)) return;
       event.preventDefault();
       t.setPointerCapture?.(event.pointerId);
@@ -279,6 +352,7 @@ export class FingerStrip {
 
   rebuild() {
     const page = this.page, form1 = page.windows.form1;
+    for (const s of this.strip?.sliders ?? []) s.dispose();
     this.strip?.node.remove();
     const sliders = form1.tabOrder.filter((name) => page.built.scrollBars.has(name)).map((name) => {
       const control = page.controls.named(name);
