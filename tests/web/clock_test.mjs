@@ -1,6 +1,6 @@
 // The classroom clock in headless Chromium, the site served as a web host
 // serves it: each speed keeps one tick per interval for 20 s, never more
-// than its clock allows (no burst); a hidden tab keeps ticking from the
+// than its clock allows (no burst); a speed chosen while running acts at once; a hidden tab keeps ticking from the
 // worker's timer, drawing nothing until it is seen again; a page the
 // browser freezes resumes without a burst and says how long the plant stood
 // still. Counts only, loosely: a busy machine makes fewer ticks, never more.
@@ -54,6 +54,21 @@ for (const speed of [1, 2, 4, 8]) {
     assert.ok(times.length >= elapsed / 1000, `${times.length} ticks in ${elapsed} ms: fewer than one a second`);
   });
 }
+
+// A speed chosen while the clock runs acts from then, not from the next
+// start: with 24 s of wall time to a tick at 1x, 8x gives its first tick 3 s
+// after the choice; kept at 1x (the speed waiting for a start) none would
+// come for 24 s. (The wait is a hang cap, not a measure.)
+test('a speed chosen while running acts at once', async () => {
+  const speed = (s) => page.eval(`[...document.querySelectorAll('#classroom button')].find((b) => b.textContent === '${s}x').click(), true`);
+  await speed(1);
+  await page.eval('tarnwickTest.page.clock.setBase(24000), true');
+  const ticks = await page.eval('tarnwickTest.ticks()');
+  await speed(8);
+  await page.until(`tarnwickTest.ticks() > ${ticks}`, 15000);
+  await speed(1);
+  await page.eval('tarnwickTest.stop(), tarnwickTest.run(), true');  // (the page's own interval again)
+});
 
 test('hidden, the plant keeps its ticks and the window is drawn on return', async () => {
   await page.eval(`[...document.querySelectorAll('#classroom button')].find((b) => b.textContent === '1x').click(), true`);
