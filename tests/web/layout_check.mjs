@@ -99,3 +99,24 @@ export const SCREENS = [
   [360, 640, true], [375, 667, true], [390, 844, true], [844, 390, true], [768, 1024, true],
   [1024, 768, true], [1280, 720, false], [1366, 768, false], [1920, 1080, false],
 ];
+
+// The check at every screen, in a browser driven from outside: `resize(w, h)`
+// makes the browser window's viewport w x h CSS px (as near as it can) and
+// `run(body)` gives the value of a function body in the page. At each: the
+// check in free play, then with a lesson's first caption (58 words) shown,
+// whose scale must be free play's. Returns the problems, each named by its
+// screen.
+export async function checkEveryScreen(resize, run) {
+  const problems = [];
+  for (const [width, height] of SCREENS) {
+    const view = await resize(width, height);
+    const at = `${view[0]}x${view[1]} (for ${width}x${height})`;
+    const free = await run(`tarnwickTest.page.classroom.restart(); tarnwickTest.stop(); return ${LAYOUT_CHECK};`);
+    const lesson = await run(`tarnwickTest.page.classroom.startLesson(3); tarnwickTest.stop(); tarnwickTest.page.step();
+      return ${LAYOUT_CHECK};`);
+    for (const p of free.problems) problems.push(`${at}, free play: ${p}`);
+    for (const p of lesson.problems) problems.push(`${at}, a caption: ${p}`);
+    if (lesson.scale !== free.scale) problems.push(`${at}: scale ${free.scale} in free play, ${lesson.scale} with a caption`);
+  }
+  return problems;
+}

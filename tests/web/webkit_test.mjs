@@ -3,8 +3,9 @@
 // starts and ticks; a real click on a slider's arrow moves the slider and
 // the model; a lesson link of the classroom strip, where the page has one,
 // opens its lesson; the two charts draw every text of their backgrounds
-// whole, in the site's own face, inside the picture, and the pictures show
-// on screen the very pixels the page drew.
+// whole, in the site's own face, inside the picture, the pictures show
+// on screen the very pixels the page drew, and the layout holds at every
+// screen a class has (layout_check.mjs).
 //
 //   node webkit_test.mjs SITE_DIR
 import { after, before, describe, test } from 'node:test';
@@ -13,6 +14,7 @@ import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { WebKit } from './webdriver.mjs';
+import { checkEveryScreen } from './layout_check.mjs';
 
 const [siteDir] = process.argv.slice(2);
 if (!siteDir) throw new Error('usage: webkit_test.mjs SITE_DIR');
@@ -179,5 +181,23 @@ describe('WebKit', () => {
     } finally {
       await webkit.run('tarnwickTest.page.fitToScreen(); tarnwickTest.run(); return true;');
     }
+  });
+
+  test('at every screen a class has: nothing overlaps, the window as large as the room allows, its scale steady', async () => {
+    const resize = async (width, height) => {
+      let view = [width, height];
+      // The viewport made the size asked for: the window's own parts (its
+      // tool bar) measured and added.
+      for (let i = 0; i < 3; ++i) {
+        const [w, h] = await webkit.run('return [window.outerWidth - window.innerWidth, window.outerHeight - window.innerHeight]');
+        await webkit.command('POST', '/window/rect', { width: width + w, height: height + h });
+        await webkit.run('return new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(true))))');
+        view = await webkit.run('return [document.documentElement.clientWidth, document.documentElement.clientHeight]');
+        if (view[0] === width && view[1] === height) break;
+      }
+      return view;
+    };
+    const problems = await checkEveryScreen(resize, (body) => webkit.run(body));
+    assert.deepEqual(problems, []);
   });
 });

@@ -152,7 +152,7 @@ export class Layout {
       const left = W - besideWidth;
       const f = withFingers ? this.fingersHeight(left, left < NARROW) : 0;
       const scale = fit(left, H - f);
-      const width = Math.max(besideWidth, W - win.width * scale);
+      const width = Math.max(besideWidth, Math.floor(W - win.width * scale));
       const bar = presenting ? this.backSize().height : this.classroomBar(width, false);
       if (H - bar >= (presenting ? 0 : LEAST_TEXTS)) {
         list.push({ name: 'classroom beside', compact: false, fit: scale, window: { width: W - width },
@@ -218,13 +218,13 @@ export class Layout {
     this.arrangement = arrangement;
     const scale = this.fixedScale ? this.scale : (arrangement.fit > 0 ? arrangement.fit * this.zoom : 1);
     this.setScale(scale);
-    this.position(arrangement, top);
+    this.position(arrangement, top, room.width);
   }
 
   // The parts at their places for the window as it is scaled now (larger
   // than its room when zoomed: what follows it moves on, and the page
   // scrolls).
-  position(a, top) {
+  position(a, top, roomWidth) {
     const ratio = window.devicePixelRatio || 1;
     const snap = (v) => Math.round(v * ratio) / ratio;
     const stageWidth = this.stage.offsetWidth, stageHeight = this.stage.offsetHeight;
@@ -263,13 +263,16 @@ export class Layout {
     }
     if (c.where === 'bottom') put(shown, 0, y, this.presenting ? undefined : Math.max(c.width, stageWidth));
     // Beside: right of the window's column.
-    const side = Math.max(columnWidth, x0 + stageWidth);
+    // Beside: right of the window's column, never past the room's edge
+    // (where the window's whole device pixels took a fraction more).
+    const side = snap(Math.max(columnWidth, x0 + stageWidth));
+    const sideWidth = (width) => Math.max(0, Math.min(width, Math.floor(roomWidth - side)));
     let sideY = top;
     if (f?.where === 'side') {
-      put(this.fingers.node, side, sideY, f.width, f.height);
+      put(this.fingers.node, side, sideY, sideWidth(f.width), f.height);
       sideY += f.height;
     }
-    if (c.where === 'side' || c.where === 'under fingers') put(shown, side, sideY, this.presenting ? undefined : c.width);
+    if (c.where === 'side' || c.where === 'under fingers') put(shown, side, sideY, this.presenting ? undefined : sideWidth(c.width));
     this.reserved = strip.offsetHeight;
   }
 
