@@ -232,7 +232,10 @@ describe('downloads of one moment', () => {
   for (const [what, hash, prefix] of [['free play', '', 'tarnwick-free-play-'], ['a lesson', 3, 'tarnwick-lesson-3-']]) {
     test(`${what}: taken while running, the CSV, the scenario and the picture end at one tick, which their names give`, async () => {
       if (hash) {
-        await page.eval(`document.getElementById('lesson-choice').value = '${hash}', document.getElementById('lesson-choice').dispatchEvent(new Event('change')), true`);
+        await page.eval(`document.getElementById('lesson-choice').value = '${hash}', true`);
+        await press('Start');
+        // (Asked first where the run holds actions of the operator's own.)
+        if (await page.eval('document.querySelector("#classroom .notice button") !== null')) await press('Lesson 3: Derivative action against the lag of the valve: discard this run');
         await press('8x');
         await page.until('tarnwickTest.page.ticks >= 30');
       } else {

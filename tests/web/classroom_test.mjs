@@ -110,7 +110,9 @@ describe('lessons opened by their links at 8x', () => {
         const csv = await download(page, 'Download CSV');
         const expected = trace([file]);
         assert.ok(csv === expected, `the page's CSV differs from tarnwick-trace ${name} (${csv.length} / ${expected.length} bytes)`);
-        assert.equal(await page.eval('location.hash'), `#lesson=${lesson}&speed=8`);
+        // Ended, the run is free play: the address and the selector say so.
+        assert.equal(await page.eval('location.hash'), '#speed=8');
+        assert.equal(await page.eval(`document.getElementById('lesson-choice').value`), '0');
 
         if (lesson !== 3) return;
         // The step test on the run: tarnwick-trace --identify --at 60 on the

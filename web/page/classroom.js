@@ -60,12 +60,23 @@ function lessonTitle(lesson) {
   return { number, title: `Lesson ${number}: ${what.charAt(0).toUpperCase()}${what.slice(1)}` };
 }
 
-// The link's settings: #lesson=N&speed=S.
-function readLink() {
-  const params = new URLSearchParams(location.hash.replace(/^#/, ''));
-  const lesson = Number(params.get('lesson'));
-  const speed = Number(params.get('speed'));
-  return { lesson: Number.isInteger(lesson) && lesson > 0 ? lesson : null, speed: SPEEDS.includes(speed) ? speed : null };
+// The link's settings, #lesson=N&speed=S, for lessons 1 to `lessons`:
+// { lesson, speed } (null where not given or not right) and `wrong`, what
+// of the link is not right, in words.
+export function readLink(hash, lessons) {
+  const params = new URLSearchParams(hash.replace(/^#/, ''));
+  const wrong = [];
+  const read = (name, right, says) => {
+    if (!params.has(name)) return null;
+    const text = params.get(name), value = Number(text);
+    if (text !== '' && right(value)) return value;
+    wrong.push(`${name}=${text} ${says}`);
+    return null;
+  };
+  const lesson = read('lesson', (n) => Number.isInteger(n) && n >= 1 && n <= lessons, `is not a lesson (they are 1 to ${lessons})`);
+  const speed = read('speed', (n) => SPEEDS.includes(n), `is not a speed (${SPEEDS.join(', ')})`);
+  for (const name of params.keys()) if (name !== 'lesson' && name !== 'speed') wrong.push(`${name} is not a setting of the link`);
+  return { lesson, speed, wrong };
 }
 
 function element(tag, attributes = {}, text = undefined) {
@@ -90,6 +101,9 @@ export class Classroom {
     this.applying = false;    // true while a lesson's event acts through the controls
     this.shownBlocks = 0;
     this.held = 0;            // ms the plant stood still while the page was out of sight
+    this.ownActions = false;  // the run holds actions of the operator's own (not a lesson's)
+    this.stopAtSteps = false; // a lesson waits at each of its steps for Continue
+    this.waiting = false;     // a lesson waits at a step now
     this.build();
     const hooks = page.hooks;
     hooks.on('beforeTick', () => this.beforeTick());
@@ -101,6 +115,7 @@ export class Classroom {
     hooks.on('stop', () => this.showClock());
     hooks.on('action', (event) => {
       this.pendingTick = event.tick;
+      if (!this.applying) this.ownActions = true;
       this.tookOver();
     });
     this.reset();
@@ -122,6 +137,7 @@ export class Classroom {
       page.clock.lastBeat = null;  // the gap is counted here, not again at the next tick
       this.pageHeld(ms, true);
     });
+    // Back and Forward move between the choices the address records.
     window.addEventListener('hashchange', () => this.followLink());
   }
 
@@ -134,7 +150,7 @@ export class Classroom {
     this.pause = element('button', { type: 'button' }, 'Pause');
     this.pause.addEventListener('click', () => (this.page.clock.running ? this.page.stop() : this.resume()));
     const restart = element('button', { type: 'button' }, 'Restart');
-    restart.addEventListener('click', () => this.restart());
+    restart.addEventListener('click', () => this.restartChosen());
     const time = element('div', { className: 'group', role: 'group', 'aria-label': 'Time' });
     time.append(this.clock, this.pause, restart);
 
@@ -152,12 +168,17 @@ export class Classroom {
     this.choice = element('select', { id: 'lesson-choice' });
     this.choice.append(element('option', { value: '0' }, 'Free play'));
     for (const lesson of this.lessons) this.choice.append(element('option', { value: String(lesson.number) }, lesson.title));
-    this.choice.addEventListener('change', () => {
-      const number = Number(this.choice.value);
-      if (number > 0) this.startLesson(number);
-      else this.restart();
+    // Chosen, then started: arrow keys that pass over the lessons start none.
+    this.start = element('button', { type: 'button' }, 'Start');
+    this.start.addEventListener('click', () => this.startChosen());
+    const stops = element('label', { className: 'stops' });
+    this.stops = element('input', { type: 'checkbox' });
+    this.stops.addEventListener('change', () => {
+      this.stopAtSteps = this.stops.checked;
+      if (!this.stopAtSteps && this.waiting) this.resume();
     });
-    lessonGroup.append(label, this.choice);
+    stops.append(this.stops, ' Stop at each step');
+    lessonGroup.append(label, this.choice, this.start, stops);
 
     const test = element('div', { className: 'group', role: 'group', 'aria-label': 'Tuning' });
     const stepTest = element('button', { type: 'button' }, 'Step test');
@@ -190,8 +211,13 @@ export class Classroom {
     this.notes = element('div', { className: 'notes' });
     this.caption = element('p', { className: 'caption', 'aria-live': 'polite' });
     this.notice = element('p', { className: 'notice', role: 'status' });
-    this.identified = element('pre', { className: 'steptest', 'aria-label': 'Step test' });
-    this.steps = element('ol', { className: 'steps', 'aria-label': 'Step figures' });
+    // The step test's report, a region named by its heading; the figures a
+    // log, whose new blocks a screen reader reads out.
+    this.identified = element('section', { 'aria-labelledby': 'steptest-heading' });
+    this.identifiedHeading = element('h2', { id: 'steptest-heading', className: 'heading' }, 'Step test');
+    this.identifiedText = element('pre', { className: 'steptest' });
+    this.identified.append(this.identifiedHeading, this.identifiedText);
+    this.steps = element('ol', { className: 'steps', role: 'log', 'aria-live': 'polite', 'aria-label': 'Step figures' });
     this.notes.append(this.identified, this.steps);
     // The texts take the height the layout gives them, whatever their
     // length: the caption and the notices at the top, each scrolling when
@@ -206,28 +232,73 @@ export class Classroom {
   // ---- Clock, pause, speed ----
   showClock() {
     this.clock.textContent = clockText(this.page.ticks);
-    this.pause.textContent = this.page.clock.running ? 'Pause' : 'Resume';
+    this.pause.textContent = this.page.clock.running ? 'Pause' : this.waiting ? 'Continue' : 'Resume';
     this.showOpenBlock();
   }
 
   resume() {
+    if (this.waiting) {
+      this.waiting = false;
+      this.say(this.playing ? `${this.playing.label}: playing.` : '');
+    }
     this.page.run();
   }
 
-  setSpeed(speed) {
+  setSpeed(speed, record = true) {
     this.page.clock.setSpeed(speed);
     this.speedButtons.forEach((b, i) => b.setAttribute('aria-pressed', String(SPEEDS[i] === speed)));
-    this.writeLink();
+    if (record) this.writeLink();
   }
 
-  restart() {
+  // Restart: a lesson that plays starts again; otherwise free play afresh.
+  restartChosen() {
+    const p = this.playing;
+    if (p && p.live && p.number) this.startLesson(p.number, true, false);
+    else this.restart();
+  }
+
+  restart(record = true) {
     ++this.reading;
     this.playing = null;
+    this.waiting = false;
+    this.ownActions = false;
     this.source = 'free-play';
     this.choice.value = '0';
     this.page.restart();
+    this.say('');
     if (!this.page.clock.running) this.page.run();
-    this.writeLink();
+    if (record) this.writeLink();
+  }
+
+  // The lesson chosen (or free play), started.
+  startChosen() {
+    const number = Number(this.choice.value);
+    if (number > 0) this.startLesson(number);
+    else this.ask('Free play', () => this.restart());
+  }
+
+  // Does `action` at once, unless the run holds the operator's own actions:
+  // then asks first, in the notice, with a button to go on and one to keep
+  // the run. `what` names what would discard it.
+  ask(what, action) {
+    if (!this.ownActions) {
+      action();
+      return;
+    }
+    const go = element('button', { type: 'button' }, `${what}: discard this run`);
+    const keep = element('button', { type: 'button' }, 'Keep this run');
+    const done = () => {
+      this.notice.replaceChildren();
+      this.fitAgain();
+    };
+    go.addEventListener('click', () => { done(); this.ownActions = false; action(); });
+    keep.addEventListener('click', () => {
+      done();
+      this.choice.value = String(this.playing?.live ? this.playing.number ?? 0 : 0);
+    });
+    this.notice.replaceChildren(`This run holds your own actions (${clockText(this.page.ticks)} of plant time); ${what} starts afresh. `, go, ' ', keep);
+    this.fitAgain();
+    go.focus({ preventScroll: true });
   }
 
   // The browser held the page (a frozen tab): the gap is said at once when
@@ -257,21 +328,25 @@ export class Classroom {
   }
 
   // ---- Lessons and scenario files ----
-  startLesson(number) {
+  // Lesson `number` from its start, once the operator agrees to discard a
+  // run of their own; `record`: the choice goes into the address's history.
+  startLesson(number, record = true, asking = true) {
     const lesson = this.lessons.find((l) => l.number === number);
     if (!lesson) {
       this.say(`There is no lesson ${number}: the lessons are 1 to ${this.lessons.length}.`);
       return;
     }
-    ++this.reading;  // a file still being read will not play
-    const scenario = this.lab.parse(lesson.text);
-    if (scenario.error) {
-      this.say(`${lesson.name}.txt:${scenario.error}`);
-      return;
-    }
-    this.choice.value = String(number);
-    this.play(lesson.title, `lesson-${number}`, scenario);
-    this.writeLink();
+    (asking ? this.ask.bind(this) : (what, action) => action())(lesson.title, () => {
+      ++this.reading;  // a file still being read will not play
+      const scenario = this.lab.parse(lesson.text);
+      if (scenario.error) {
+        this.say(`${lesson.name}.txt:${scenario.error}`);
+        return;
+      }
+      this.choice.value = String(number);
+      this.play(lesson.title, `lesson-${number}`, scenario, number);
+      if (record) this.writeLink();
+    });
   }
 
   // A scenario file from the Open scenario button: read and parsed as the
@@ -314,11 +389,13 @@ export class Classroom {
   // through the window's controls, its captions shown as their steps begin,
   // for its tick count (the runner's rule: every scenario played has one).
   // `source` names the run's files.
-  play(label, source, scenario) {
+  play(label, source, scenario, number = null) {
     this.playing = null;
+    this.waiting = false;
+    this.ownActions = false;
     this.page.restart();
     this.source = source;
-    this.playing = { label, events: scenario.events, captions: scenario.captions, ticks: scenario.ticks, next: 0, nextCaption: 0, live: true, ended: false };
+    this.playing = { label, number, events: scenario.events, captions: scenario.captions, ticks: scenario.ticks, next: 0, nextCaption: 0, live: true, ended: false };
     this.say(`${label}: playing. Moving a control takes over from the lesson.`);
     if (!this.page.clock.running) this.page.run();
   }
@@ -337,6 +414,8 @@ export class Classroom {
       const caption = p.captions[p.nextCaption++].text;
       this.lab.say(caption);
       this.caption.textContent = caption;
+      // A step after the first: the lesson waits there, if asked to.
+      if (this.stopAtSteps && tick > 1) p.waitAfterTick = true;
       this.fitAgain();
     }
   }
@@ -345,13 +424,31 @@ export class Classroom {
     this.syncFigures();
     const p = this.playing;
     if (p && p.live && !p.ended && this.page.ticks >= p.ticks) {
-      // The lesson's last tick: paused, with every step's figures in view.
+      // The lesson's last tick: paused, with every step's figures in view,
+      // from the first; the run is free play from here.
       p.ended = true;
       p.live = false;
+      p.waitAfterTick = false;
       this.page.stop();
+      this.caption.textContent = '';
+      this.toFreePlay();
       this.say(`${p.label}: the end, at ${clockText(this.page.ticks)}. Every step's figures are below; Resume goes on in free play.`);
+      this.showClock();
+      this.notes.scrollTop = this.steps.offsetTop;  // the figures from the first
+      return;
+    } else if (p && p.live && p.waitAfterTick) {
+      p.waitAfterTick = false;
+      this.waiting = true;
+      this.page.stop();
+      this.say(`${p.label}: waiting at ${clockText(this.page.ticks)} for you to read the step; Continue goes on.`);
     }
     this.showClock();
+  }
+
+  // The run goes on as free play: the selector and the address say so.
+  toFreePlay() {
+    this.choice.value = '0';
+    this.writeLink(false);
   }
 
   // One event through the window's own controls, as the student's input
@@ -365,7 +462,10 @@ export class Classroom {
   tookOver() {
     if (this.applying || !this.playing?.live) return;
     this.playing.live = false;
-    this.say(`${this.playing.label}: you took over at ${clockText(this.page.ticks)}; the lesson's further steps will not play.`);
+    this.waiting = false;
+    this.caption.textContent = '';
+    this.toFreePlay();
+    this.say(`${this.playing.label}: you took over at ${clockText(this.page.ticks)}; the lesson's further steps will not play. Free play goes on.`);
   }
 
   // A fresh run (the window rebuilt): no figures, no step test, no caption.
@@ -375,7 +475,7 @@ export class Classroom {
     this.steps.replaceChildren();
     this.openItem = null;
     this.caption.textContent = '';
-    this.identified.textContent = '';
+    this.identifiedText.textContent = '';
     this.identified.hidden = true;
     this.useSettings.disabled = true;
     this.settings = null;
@@ -389,7 +489,8 @@ export class Classroom {
     const lines = text.replace(/\n+$/, '').split('\n');
     const heading = lines.findIndex((line) => BLOCK_HEADING.test(line));
     for (const caption of lines.slice(0, Math.max(0, heading))) item.append(element('p', { className: 'say' }, caption));
-    if (open) item.append(element('p', { className: 'sofar' }, 'This step so far:'));
+    // The open step: still going on, or the last one of a lesson that ended.
+    if (open) item.append(element('p', { className: 'sofar' }, this.playing?.ended ? 'The last step, to the lesson\'s end:' : 'This step so far:'));
     item.append(element('pre', {}, lines.slice(Math.max(0, heading)).join('\n')));
     return item;
   }
@@ -449,11 +550,13 @@ export class Classroom {
     if (running) this.page.run();
     const applied = pending ? `Your last change acted first: the plant ran one tick, to ${clockText(this.page.ticks)}.\n` : '';
     this.identified.hidden = false;
-    this.identified.textContent = applied + (result.ok
+    this.identifiedText.textContent = applied + (result.ok
       ? `Step test at ${level} % on this run (tarnwick-trace --identify --at ${level} ${name} gives the same, ${name} the scenario downloaded now):\n${result.text}`
       : `Step test at ${level} %: ${result.text}`);
     this.settings = result.ok ? result.settings : null;
     this.useSettings.disabled = !result.ok;
+    // The newest result in view: the report's top at the notes' top.
+    this.notes.scrollTop = this.identified.offsetTop;
   }
 
   // GAIN, INTEGRAL and DERIVATIVE to the step test's settings (by tuning
@@ -498,19 +601,35 @@ export class Classroom {
   }
 
   // ---- Links ----
-  writeLink() {
+  // The address says what plays now: the lesson (while it plays) and the
+  // speed. A choice of the operator's is a new entry of the history (Back
+  // goes to the one before); a change the run made itself (a lesson that
+  // ended, a takeover) or a correction replaces the entry.
+  linkNow() {
     const params = [];
     const lesson = Number(this.choice.value);
     if (lesson > 0) params.push(`lesson=${lesson}`);
     if (this.page.clock.speed !== 1 || lesson > 0) params.push(`speed=${this.page.clock.speed}`);
-    const hash = params.length ? `#${params.join('&')}` : '';
-    if (hash === location.hash || (hash === '' && location.hash === '')) return;
-    history.replaceState(null, '', `${location.pathname}${location.search}${hash}`);
+    return params.length ? `#${params.join('&')}` : '';
   }
 
+  writeLink(choice = true) {
+    const hash = this.linkNow();
+    if (hash === location.hash || (hash === '' && location.hash === '')) return;
+    const url = `${location.pathname}${location.search}${hash}`;
+    if (choice) history.pushState(null, '', url);
+    else history.replaceState(null, '', url);
+  }
+
+  // The address opened, or reached by Back or Forward: its lesson from the
+  // start (or free play, where it names none and a lesson plays), its
+  // speed. What of it is not right is said, and the address corrected.
   followLink() {
-    const { lesson, speed } = readLink();
-    if (speed) this.setSpeed(speed);
-    if (lesson) this.startLesson(lesson);
+    const { lesson, speed, wrong } = readLink(location.hash, this.lessons.length);
+    this.setSpeed(speed ?? 1, false);
+    if (lesson && Number(this.choice.value) !== lesson) this.startLesson(lesson, false);
+    else if (!lesson && this.playing?.live && this.playing.number) this.restart(false);
+    if (wrong.length) this.say(`The address's ${wrong.join('; ')}: ${this.linkNow() || 'free play at 1x'} is what plays.`);
+    this.writeLink(false);
   }
 }

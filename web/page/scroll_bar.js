@@ -76,6 +76,7 @@ export class ScrollBar {
       // the desktop draws it (a smoothed CSS triangle would not match).
       const canvas = document.createElement('canvas');
       canvas.className = 'glyph';
+      canvas.setAttribute('aria-hidden', 'true');  // (the button is named)
       node.replaceChildren(canvas);
     }
     this.setResolution(this.k ?? 1);

@@ -47,6 +47,8 @@ class Container {
     this.drawn = [];
     this.canvas = document.createElement('canvas');
     this.canvas.className = 'surface';
+    // What it paints is named by the window's accessible texts, not here.
+    this.canvas.setAttribute('aria-hidden', 'true');
     this.setResolution(1);
     node.appendChild(this.canvas);
   }
@@ -355,6 +357,7 @@ export function buildWindow(layout, root, hooks) {
         const inset = e.border ? 2 : 0;
         canvas.width = r.w - 2 * inset;
         canvas.height = r.h - 2 * inset;
+        canvas.setAttribute('aria-hidden', 'true');  // (the picture, an image, is named)
         node.appendChild(canvas);
         node.setAttribute('role', 'img');
         built.pictures.set(e.name, { node, canvas, background: e.background, width: canvas.width, height: canvas.height });
