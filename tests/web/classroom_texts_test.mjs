@@ -105,6 +105,8 @@ describe('choose, then start', () => {
 
   test('choosing starts nothing; Start asks before a run of your own actions is discarded', async () => {
     await step(page, 4);
+    await choose(page, 3);
+    assert.deepEqual([(await state(page)).lesson, (await state(page)).ticks], [null, 4], 'chosen, not started');
     await page.eval('tarnwickTest.page.operate("setpoint", "change", 650), true');
     await step(page, 4);
     await choose(page, 2);
