@@ -117,6 +117,7 @@ export async function checkEveryScreen(resize, run) {
     for (const p of free.problems) problems.push(`${at}, free play: ${p}`);
     for (const p of lesson.problems) problems.push(`${at}, a caption: ${p}`);
     if (lesson.scale !== free.scale) problems.push(`${at}: scale ${free.scale} in free play, ${lesson.scale} with a caption`);
+    console.log(`# ${at}: scale ${free.scale.toFixed(3)}, ${free.boxes.fingers ? 'with' : 'without'} the finger strip`);
   }
   return problems;
 }
