@@ -10,7 +10,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { Firefox } from './marionette.mjs';
 import { serve } from './site_server.mjs';
-import { checkEveryScreen } from './layout_check.mjs';
+import { checkEveryScreenInFrame } from './layout_check.mjs';
 
 const [siteDir] = process.argv.slice(2);
 if (!siteDir) throw new Error('usage: firefox_test.mjs SITE_DIR');
@@ -91,22 +91,8 @@ test('a lesson link plays the lesson', async () => {
   assert.equal(await firefox.eval('return location.hash;'), '#lesson=1&speed=8');
 });
 
+// In a frame of each size: Firefox's own window stops at 500 CSS px across.
 test('at every screen a class has: nothing overlaps, the window as large as the room allows, its scale steady', async () => {
-  const resize = async (width, height) => {
-    let view = [width, height];
-    // The viewport made the size asked for: the window's edges are measured.
-    for (let i = 0; i < 3; ++i) {
-      const [w, h] = await firefox.eval('return [window.outerWidth - window.innerWidth, window.outerHeight - window.innerHeight];');
-      await firefox.command('WebDriver:SetWindowRect', { width: width + w, height: height + h });
-      await firefox.eval('return new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(true))));');
-      view = await firefox.eval('return [document.documentElement.clientWidth, document.documentElement.clientHeight];');
-      if (view[0] === width && view[1] === height) break;
-    }
-    return view;
-  };
-  await firefox.navigate('about:blank');
-  await firefox.navigate(`${server.url('/index.html')}`);
-  await firefox.until('window.tarnwickTest && document.body.classList.contains("ready")');
-  const problems = await checkEveryScreen(resize, (body) => firefox.eval(body));
+  const problems = await checkEveryScreenInFrame(server.url('/index.html'), (url) => firefox.navigate(url), (body) => firefox.eval(body));
   assert.deepEqual(problems, []);
 });

@@ -121,3 +121,31 @@ export async function checkEveryScreen(resize, run) {
   }
   return problems;
 }
+
+// The same, for a browser whose window cannot be made as small as a phone
+// (Firefox's and WebKit's stop near 450-500 CSS px): the page in a frame of
+// each size, the frame in a page of the same origin (`pageUrl`, the site's
+// index.html; the frame's holder is a text file of the site, made empty). `run(body)` gives the value of a function body in the top page;
+// `navigate(url)` opens a URL there.
+export async function checkEveryScreenInFrame(pageUrl, navigate, run) {
+  await navigate(new URL('fonts/README.txt', pageUrl).href);
+  await run(`document.documentElement.innerHTML = '<body style="margin:0"></body>';
+    const f = document.createElement('iframe');
+    f.id = 'screen';
+    f.style.cssText = 'border: 0; display: block; width: 360px; height: 640px';
+    f.src = ${JSON.stringify(pageUrl)};
+    document.body.append(f);
+    return true;`);
+  const frame = 'document.getElementById("screen")';
+  const inFrame = (body) => run(`return ${frame}.contentWindow.eval(${JSON.stringify(`(function () { ${body} })()`)});`);
+  for (let i = 0; i < 600; ++i) {  // a hang cap of a minute
+    if (await run(`const w = ${frame}.contentWindow; return Boolean(w.tarnwickTest && w.document.body.classList.contains('ready'));`)) break;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  const resize = async (width, height) => {
+    await run(`const f = ${frame}; f.style.width = '${width}px'; f.style.height = '${height}px'; return true;`);
+    await inFrame('return new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(true))));');
+    return inFrame('return [document.documentElement.clientWidth, document.documentElement.clientHeight];');
+  };
+  return checkEveryScreen(resize, inFrame);
+}

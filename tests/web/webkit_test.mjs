@@ -14,7 +14,8 @@ import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { WebKit } from './webdriver.mjs';
-import { checkEveryScreen } from './layout_check.mjs';
+import { checkEveryScreenInFrame } from './layout_check.mjs';
+import { serve } from './site_server.mjs';
 
 const [siteDir] = process.argv.slice(2);
 if (!siteDir) throw new Error('usage: webkit_test.mjs SITE_DIR');
@@ -183,21 +184,15 @@ describe('WebKit', () => {
     }
   });
 
+  // In a frame of each size: MiniBrowser's window stops near 450 CSS px across.
   test('at every screen a class has: nothing overlaps, the window as large as the room allows, its scale steady', async () => {
-    const resize = async (width, height) => {
-      let view = [width, height];
-      // The viewport made the size asked for: the window's own parts (its
-      // tool bar) measured and added.
-      for (let i = 0; i < 3; ++i) {
-        const [w, h] = await webkit.run('return [window.outerWidth - window.innerWidth, window.outerHeight - window.innerHeight]');
-        await webkit.command('POST', '/window/rect', { width: width + w, height: height + h });
-        await webkit.run('return new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(true))))');
-        view = await webkit.run('return [document.documentElement.clientWidth, document.documentElement.clientHeight]');
-        if (view[0] === width && view[1] === height) break;
-      }
-      return view;
-    };
-    const problems = await checkEveryScreen(resize, (body) => webkit.run(body));
-    assert.deepEqual(problems, []);
+    // (Served, so that the frame and its holder share an origin.)
+    const server = await serve(siteDir);
+    try {
+      const problems = await checkEveryScreenInFrame(server.url('/index.html'), (to) => webkit.navigate(to), (body) => webkit.run(body));
+      assert.deepEqual(problems, []);
+    } finally {
+      await server.close();
+    }
   });
 });
