@@ -108,7 +108,13 @@ TEST(TuningLab, UsageErrors) {
       {"--sweep gain=1:2:1 --compare 3-derivative.txt", "--compare and --sweep exclude each other"},
       {"--sweep gain=1:20:1 3-derivative.txt", "--sweep: gain: 1.0 to 20.0 leaves"},
       {"--block 1 3-derivative.txt", "--block needs --sweep"},
-      {"--from 1 3-derivative.txt", "--from needs --compare"},
+      {"--from 1 3-derivative.txt", "--from needs --compare or --plot"},
+      {"--plot - --summary 3-derivative.txt", "--plot - and --summary would both write"},
+      {"--plot x.svg --svg x.svg 3-derivative.txt", "--plot and --svg name the same file"},
+      {"--plot x.svg --margins 3-derivative.txt", "--plot goes with a plain run only"},
+      {"--plot x.svg --from 2400 3-derivative.txt", "--from: tick 2400 leaves nothing to plot"},
+      {"--plot x.svg --from 100 --to 100 3-derivative.txt", "--to: tick 100 is out of range"},
+      {"--compare 3-derivative.txt 4-simc.txt --plot x.svg", "--plot does not go with --compare"},
       // Each mode with the options that do not go with it, and what each
       // option needs.
       {"--compare --compare 3-derivative.txt 4-simc.txt", "--compare is given twice"},
@@ -228,6 +234,21 @@ TEST(TuningLab, SettingsLine) {
                             "step test: outlet valve 60.0 %, level held at 50.00 %", 0),
             0u)
       << based.out;
+}
+
+// --plot beside the CSV: the CSV is the plain run's, byte for byte, and the
+// picture spans the ticks asked for.
+TEST(TraceCommandLine, PlotBesideTheCsv) {
+  const std::string svg = TempPath("plot.svg");
+  const ToolRun plain = RunTool("1-proportional.txt");
+  const ToolRun plotted = RunTool("--plot '" + svg + "' --from 201 --to 800 1-proportional.txt");
+  ASSERT_EQ(plotted.status, 0) << plotted.err;
+  EXPECT_EQ(plotted.out, plain.out);
+  const std::string picture = ReadAll(svg);
+  EXPECT_NE(picture.find(">1-proportional.txt, 50.25 s to 200.00 s (ticks 201 to 800)</text>"),
+            std::string::npos)
+      << picture.substr(0, 1500);
+  std::remove(svg.c_str());
 }
 
 TEST(TuningLab, CompareAndSweepWriteTheirFiles) {

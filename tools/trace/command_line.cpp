@@ -141,6 +141,7 @@ struct Arguments {
   ValueOption ticks{"--ticks", {}}, band{"--band", {}}, svg{"--svg", {}}, at{"--at", {}};
   ValueOption simc{"--simc", {}}, step{"--step", {}}, tauc{"--tauc", {}};
   ValueOption block{"--block", {}}, by{"--by", {}}, from{"--from", {}}, to{"--to", {}};
+  ValueOption plot{"--plot", {}};
   std::vector<std::string> sweeps;  // --sweep, once or twice
   std::vector<std::string> paths;   // scenarios
   bool compare = false;
@@ -156,7 +157,8 @@ struct Arguments {
 // Reads the arguments in order; --help and --version end the reading.
 Outcome ReadArguments(int argc, char** argv, Arguments& a) {
   ValueOption* const valueOptions[] = {&a.ticks, &a.band, &a.svg,   &a.at,   &a.simc, &a.step,
-                                       &a.tauc,  &a.block, &a.by,   &a.from, &a.to};
+                                       &a.tauc,  &a.block, &a.by,   &a.from, &a.to,
+                                       &a.plot};
   bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -437,6 +439,19 @@ Outcome ParseRun(const Arguments& a, RunCommand& c) {
   c.summaryCsv = a.summaryCsv;
   c.svg = a.svg.value;
   c.at = a.at.value;
+  if (a.plot.value) {
+    if (a.plot.value->empty()) return UsageError("--plot: the file name is empty");
+    if (*a.plot.value == "-" && (a.summary || (a.svg.value && *a.svg.value == "-"))) {
+      return UsageError(std::string("--plot - and ") + (a.summary ? "--summary" : "--svg -") +
+                        " would both write to standard output");
+    }
+    if (a.svg.value && *a.svg.value == *a.plot.value) {
+      return UsageError("--plot and --svg name the same file");
+    }
+  }
+  c.plot = a.plot.value;
+  c.from = a.from.value;
+  c.to = a.to.value;
   return {};
 }
 
@@ -457,7 +472,7 @@ Outcome ParseCommandLine(int argc, char** argv, Command& command) {
   // The lab's runs over several scenarios or tunings.
   if (a.compare || !a.sweeps.empty()) {
     if (a.compare && !a.sweeps.empty()) return UsageError("--compare and --sweep exclude each other");
-    for (const ValueOption* other : {&a.at, &a.simc, &a.step, &a.tauc}) {
+    for (const ValueOption* other : {&a.at, &a.simc, &a.step, &a.tauc, &a.plot}) {
       if (other->value) {
         return UsageError(std::string(other->name) + " does not go with " +
                           (a.compare ? "--compare" : "--sweep"));
@@ -477,11 +492,16 @@ Outcome ParseCommandLine(int argc, char** argv, Command& command) {
     return {};
   }
 
-  // The rest take one scenario at most.
+  // The rest take one scenario at most. A plain run's --plot takes --from
+  // and --to as well.
+  if (a.plot.value && (a.margins || a.identify || a.simc.value)) {
+    return UsageError("--plot goes with a plain run only");
+  }
   for (const ValueOption* other : {&a.block, &a.by, &a.from, &a.to}) {
+    if (a.plot.value && (other == &a.from || other == &a.to)) continue;
     if (other->value) {
       return UsageError(std::string(other->name) + " needs " +
-                        (other == &a.block || other == &a.by ? "--sweep" : "--compare"));
+                        (other == &a.block || other == &a.by ? "--sweep" : "--compare or --plot"));
     }
   }
   if (a.paths.size() > 1) return UsageError("only one scenario may be given");

@@ -77,7 +77,7 @@ Outcome ReadScenario(const std::optional<std::string>& path, bool ticksGiven, Sc
 struct HelpCommand {};
 struct VersionCommand {};
 
-// A plain run: the CSV, or --summary, and --svg.
+// A plain run: the CSV, or --summary, and --svg and --plot.
 struct RunCommand {
   std::optional<std::string> path;  // none: standard input
   std::optional<std::int64_t> ticks;
@@ -86,6 +86,8 @@ struct RunCommand {
   bool summaryCsv = false;
   std::optional<std::string> svg;  // "-": standard output
   std::optional<std::string> at;   // --at, a tick of the run
+  std::optional<std::string> plot;       // the whole run's pens, "-": standard output
+  std::optional<std::string> from, to;   // the ticks the plot spans (default all)
 };
 
 struct SimcCommand {

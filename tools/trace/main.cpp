@@ -6,6 +6,7 @@
 // bad usage or a bad scenario (one line on standard error, nothing on
 // standard output).
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,7 +14,9 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
+#include "lab/run_plot.h"
 #include "lab/scenario.h"
 #include "lab/trace_run.h"
 #include "tools/trace/command_line.h"
@@ -44,6 +47,10 @@ constexpr const char* kUsage =
     "                  as SVG (\"-\": to standard output, instead of the CSV)\n"
     "  --at TICK       the tick the pictures show, or --margins analyses (default the\n"
     "                  last)\n"
+    "  --plot FILE     also write the whole run as SVG (\"-\": to standard output, instead\n"
+    "                  of the CSV): the trend's nine pens in its colours on its scale,\n"
+    "                  each operator change marked and listed, over the ticks --from T\n"
+    "                  (default 1) --to T (after --from; default the last)\n"
     "  -h, --help      this text\n"
     "  --version       the version\n"
     "An option's value follows it as the next argument or after an = (--ticks=1200).\n"
@@ -153,29 +160,63 @@ Outcome Execute(const RunCommand& command) {
     pictures->atTick = atTick;
   }
 
-  // Outputs: standard output carries the CSV, the summary or the SVG. The
-  // picture's file is opened before the run, so that a path that cannot be
+  // The whole run's plot spans ticks --from (default 1) to --to (default
+  // the last), at least two ticks.
+  std::optional<RunPlot> plot;
+  if (command.plot) {
+    std::int64_t from = 1, to = ticks;
+    if (command.from) {
+      if (auto m = ParseInteger(*command.from, 1, std::max<std::int64_t>(1, ticks), from);
+          !m.empty()) {
+        return UsageError("--from: tick " + m + " (the run's ticks)");
+      }
+    }
+    if (from >= ticks) {
+      return UsageError("--from: tick " + std::to_string(from) +
+                        " leaves nothing to plot: the run ends at tick " + std::to_string(ticks));
+    }
+    if (command.to) {
+      if (auto m = ParseInteger(*command.to, from + 1, std::max(from + 1, ticks), to); !m.empty()) {
+        return UsageError("--to: tick " + m + " (after --from, up to the last tick)");
+      }
+    }
+    plot.emplace(from, to);
+  }
+
+  // Outputs: standard output carries the CSV, the summary or a picture. The
+  // pictures' files are opened before the run, so that a path that cannot be
   // written fails at once.
   const bool svgToStdout = command.svg && *command.svg == "-";
-  OutputFile picture;
+  const bool plotToStdout = command.plot && *command.plot == "-";
+  OutputFile picture, plotFile;
   if (command.svg) {
     if (Outcome error = picture.Open(*command.svg)) return error;
   }
+  if (command.plot) {
+    if (Outcome error = plotFile.Open(*command.plot)) return error;
+  }
   // The summary goes out block by block as each closes, so that nothing of
-  // a long run is kept.
+  // a long run is kept; the plot keeps only where each change happened.
   std::optional<StepSummary> steps;
-  if (command.summary) {
+  std::vector<PlotMark> marks;
+  if (command.summary || plot) {
+    const bool print = command.summary;
     const bool csv = command.summaryCsv;
-    if (csv) std::fputs((SummaryCsvHeader() + "\n").c_str(), stdout);
-    steps.emplace(command.band, [csv](const StepFigures& block) {
+    const bool mark = plot.has_value();
+    if (print && csv) std::fputs((SummaryCsvHeader() + "\n").c_str(), stdout);
+    steps.emplace(command.band, [print, csv, mark, &marks, first = true](const StepFigures& block) mutable {
+      if (mark && !first) marks.push_back({block.firstTick, block.change});
+      first = false;
+      if (!print) return;
       const std::string text = csv ? BlockCsvRow(block) + "\n" : BlockText(block);
       std::fwrite(text.data(), 1, text.size(), stdout);
     });
   }
   const TraceOutputs outputs{
-      .csv = command.summary || svgToStdout ? nullptr : stdout,
+      .csv = command.summary || svgToStdout || plotToStdout ? nullptr : stdout,
       .summary = steps ? &*steps : nullptr,
       .pictures = pictures ? &*pictures : nullptr,
+      .observer = plot ? &*plot : nullptr,
   };
   if (!RunTrace(scenario, ticks, outputs)) {
     return OutputError(std::string("writing the output failed: ") + std::strerror(errno));
@@ -186,6 +227,9 @@ Outcome Execute(const RunCommand& command) {
                                                   pictures->valveChart, caption))) {
       return error;
     }
+  }
+  if (plot) {
+    if (Outcome error = plotFile.Write(RunPlotSvg(*plot, marks, name))) return error;
   }
   return FinishOutput();
 }
