@@ -109,6 +109,21 @@ void LevelTrace::AfterTick(std::int64_t tick, const SimulationState& s) {
   c.setPointLast = s.SetPoint;
 }
 
+std::vector<CompareRun> RunCompared(const std::vector<ComparedScenario>& scenarios, double band,
+                                    std::vector<LevelTrace>* traces, std::int64_t from,
+                                    std::int64_t to) {
+  std::vector<CompareRun> runs(scenarios.size());
+  if (traces) traces->reserve(traces->size() + scenarios.size());
+  for (std::size_t i = 0; i < scenarios.size(); ++i) {
+    StepSummary steps(band);
+    if (traces) traces->emplace_back(from, to, kCompareColumns);
+    RunTrace(*scenarios[i].scenario, scenarios[i].ticks,
+             TraceOutputs{.summary = &steps, .observer = traces ? &traces->back() : nullptr});
+    runs[i] = {scenarios[i].name, steps.Blocks()};
+  }
+  return runs;
+}
+
 std::string CompareText(const std::vector<CompareRun>& runs) {
   constexpr std::size_t kLabel = 20, kColumn = 30;
   std::size_t blocks = 0;

@@ -155,4 +155,12 @@ std::string RunPlotSvg(const RunPlot& plot, const std::vector<PlotMark>& marks,
   return figure.Document();
 }
 
+std::string RunPlotAfterRun(const Scenario& scenario, std::int64_t ticks, std::int64_t from,
+                            std::int64_t to, const std::string& name) {
+  RunPlot plot(from, to);
+  StepSummary steps(0.5);
+  RunTrace(scenario, ticks, TraceOutputs{.summary = &steps, .observer = &plot});
+  return RunPlotSvg(plot, PlotMarks(steps.Blocks()), name);
+}
+
 }  // namespace tarnwick

@@ -59,4 +59,9 @@ std::vector<PlotMark> PlotMarks(const std::vector<StepFigures>& blocks);
 std::string RunPlotSvg(const RunPlot& plot, const std::vector<PlotMark>& marks,
                        const std::string& name);
 
+// The scenario run for `ticks` and plotted over ticks [from, to] (within
+// 1 .. ticks, from < to), its changes marked: what --plot writes for it.
+std::string RunPlotAfterRun(const Scenario& scenario, std::int64_t ticks, std::int64_t from,
+                            std::int64_t to, const std::string& name);
+
 }  // namespace tarnwick

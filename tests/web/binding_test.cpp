@@ -3,6 +3,7 @@
 // their codes, ticked; the run's CSV and scenario as the page downloads
 // them.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "lab/scenario.h"
+#include "tests/trace/tool_run.h"
 #include "rows/controls.h"
 #include "rows/layout.h"
 #include "web/window_json.h"
@@ -30,6 +32,9 @@ double tw_loaded_ticks();
 int tw_loaded_event_count();
 double tw_loaded_event(int index, int field);
 int tw_summary_count();
+int tw_run_plot_svg(double from, double to, const char* name, int length);
+int tw_has_earlier_run();
+int tw_compare(int svg, const char* names, int length);
 }
 
 namespace tarnwick {
@@ -76,6 +81,44 @@ TEST(Binding, OpenedAndPlayedGivesTheStoredTraceAndItsScenario) {
   const std::string downloaded = Text(tw_scenario_text(comment.data(), static_cast<int>(comment.size())));
   PlayOpened(downloaded);
   EXPECT_EQ(DownloadedCsv(), ReadFile(golden / "drags_and_modes.csv"));
+}
+
+// The page's whole-run plot and its comparison with the run before are the
+// runner's --plot and --compare of the downloaded scenarios, byte for byte.
+TEST(Binding, PlotAndCompareAreTheRunnersForTheDownloadedScenarios) {
+  const std::filesystem::path golden =
+      std::filesystem::path(TARNWICK_SOURCE_DIR) / "tests" / "trace" / "golden";
+  const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) /
+                                       ("tarnwick_binding_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  auto download = [&](const std::string& name) {
+    const std::string comment = "run";
+    std::ofstream(folder / name) << Text(tw_scenario_text(comment.data(), static_cast<int>(comment.size())));
+  };
+  auto runner = [&](const std::string& arguments) {
+    const test::ToolRun run = test::RunCaptured(
+        "cd '" + folder.string() + "' && '" + TARNWICK_TRACE_BINARY + "' " + arguments, "binding");
+    EXPECT_EQ(run.status, 0) << run.err;
+    return run.out;
+  };
+
+  PlayOpened(ReadFile(golden / "auto_proportional.txt"));
+  download("earlier.txt");
+  PlayOpened(ReadFile(golden / "drags_and_modes.txt"));  // a start: the run above becomes the earlier
+  download("now.txt");
+  ASSERT_EQ(tw_has_earlier_run(), 1);
+
+  const std::string name = "now.txt";
+  EXPECT_EQ(Text(tw_run_plot_svg(0, 0, name.data(), static_cast<int>(name.size()))),
+            runner("--plot - now.txt"));
+  EXPECT_EQ(Text(tw_run_plot_svg(40, 120, name.data(), static_cast<int>(name.size()))),
+            runner("--plot - --from 40 --to 120 now.txt"));
+  const std::string names = "earlier.txt\nnow.txt";
+  EXPECT_EQ(Text(tw_compare(0, names.data(), static_cast<int>(names.size()))),
+            runner("--compare earlier.txt now.txt"));
+  EXPECT_EQ(Text(tw_compare(1, names.data(), static_cast<int>(names.size()))),
+            runner("--compare earlier.txt now.txt --svg picture.svg > /dev/null && cat picture.svg"));
+  std::filesystem::remove_all(folder);
 }
 
 TEST(Binding, RefusesWhatNoControlGives) {

@@ -126,14 +126,12 @@ Outcome Execute(const CompareCommand& command) {
       return UsageError("--to: tick " + m + " (after --from, up to the last tick)");
     }
   }
-  std::vector<LevelTrace> traces;
+  std::vector<ComparedScenario> compared;
   for (std::size_t i = 0; i < paths.size(); ++i) {
-    StepSummary steps(command.band);
-    if (command.svg) traces.emplace_back(from, to, kCompareColumns);
-    RunTrace(scenarios[i], ticks[i],
-             TraceOutputs{.summary = &steps, .observer = command.svg ? &traces.back() : nullptr});
-    runs[i].blocks = steps.Blocks();
+    compared.push_back({runs[i].name, &scenarios[i], ticks[i]});
   }
+  std::vector<LevelTrace> traces;
+  runs = RunCompared(compared, command.band, command.svg ? &traces : nullptr, from, to);
   // The picture goes out first: if it cannot be written, no figures.
   if (command.svg) {
     OutputFile picture;

@@ -10,6 +10,7 @@ import { Hooks } from './hub.js';
 import { Page } from './page.js';
 import { FingerStrip } from './touch_strip.js';
 import { Classroom } from './classroom.js';
+import { LookBack } from './look_back.js';
 import { Layout } from './layout.js';
 import { installTestHook } from './test_hook.js';
 import { followPointer } from './pointer.js';
@@ -68,6 +69,7 @@ async function start() {
   installTestHook(page);
   const fingers = new FingerStrip(page);
   const classroom = new Classroom(page);
+  new LookBack(page, classroom);
   const layout = new Layout(page, { fingers, classroom });
   page.layout = layout;
   page.classroom = classroom;
