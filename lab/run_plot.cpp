@@ -12,6 +12,10 @@ namespace {
 
 constexpr Colour kGridColour = Rgb(255, 255, 0);  // the trend's grid
 constexpr Colour kMarkColour = Rgb(96, 96, 96);   // the operator's changes
+// A run with many changes (a scenario file of thousands of events) keeps
+// its picture readable: every change is drawn, the first of them numbered
+// and listed, the rest counted.
+constexpr std::size_t kListedMarks = 40;
 
 // What each pen records, for the legend.
 constexpr const char* kPenNames[kDrawnPens] = {
@@ -119,7 +123,9 @@ std::string RunPlotSvg(const RunPlot& plot, const std::vector<PlotMark>& marks,
   const double legendTop = kTop + kHeight + 40;
   const std::size_t legendRows = (kDrawnPens - 1 + 2) / 3;
   const double marksTop = legendTop + kLegendRow * static_cast<double>(legendRows) + 10;
-  const double height = marksTop + kLegendRow * static_cast<double>(shown.size()) + 8;
+  const std::size_t listed = std::min(shown.size(), kListedMarks);
+  const double listRows = static_cast<double>(listed + (shown.size() > listed ? 1 : 0));
+  const double height = marksTop + kLegendRow * listRows + 8;
   SvgFigure figure(kLeft + kWidth + 16, height);
   const std::string file = name.substr(name.rfind('/') + 1);
   figure.Text(kLeft, 20,
@@ -135,8 +141,8 @@ std::string RunPlotSvg(const RunPlot& plot, const std::vector<PlotMark>& marks,
   for (const double t : grid.times) {
     figure.Text(kLeft + grid.X(t, width), kTop + kHeight + 14, grid.Label(t), 10, "middle");
   }
-  for (const auto& [m, x] : shown) {
-    figure.Text(kLeft + x, kTop - 4, std::to_string(m + 1), 10, "middle");
+  for (std::size_t i = 0; i < listed; ++i) {
+    figure.Text(kLeft + shown[i].second, kTop - 4, std::to_string(shown[i].first + 1), 10, "middle");
   }
   for (std::size_t pen = 1; pen < kDrawnPens; ++pen) {
     const double x = kLeft + 240 * static_cast<double>((pen - 1) % 3);
@@ -145,11 +151,17 @@ std::string RunPlotSvg(const RunPlot& plot, const std::vector<PlotMark>& marks,
     figure.Rect(x, y - 9, 18, kPenTable[pen].width * 2, colour, colour);
     figure.Text(x + 24, y - 4, kPenNames[pen], 11);
   }
-  for (std::size_t i = 0; i < shown.size(); ++i) {
+  for (std::size_t i = 0; i < listed; ++i) {
     const PlotMark& mark = marks[shown[i].first];
     figure.Text(kLeft, marksTop + kLegendRow * static_cast<double>(i),
                 std::to_string(shown[i].first + 1) + " at " +
                     Fixed(static_cast<double>(mark.tick - 1) * 0.25, 2, " s") + ": " + mark.change,
+                11);
+  }
+  if (shown.size() > listed) {
+    figure.Text(kLeft, marksTop + kLegendRow * static_cast<double>(listed),
+                "and " + std::to_string(shown.size() - listed) +
+                    " more changes, each drawn (--summary lists them all)",
                 11);
   }
   return figure.Document();

@@ -55,7 +55,8 @@ std::vector<PlotMark> PlotMarks(const std::vector<StepFigures>& blocks);
 
 // The plot as one SVG document: title naming `name` and the span, the pens
 // over the grid in pen order, every mark within the span as an upright line
-// numbered as its block, a legend of the pens and the list of the marks.
+// (the first 40 numbered as their blocks and listed, the rest counted), and
+// a legend of the pens.
 std::string RunPlotSvg(const RunPlot& plot, const std::vector<PlotMark>& marks,
                        const std::string& name);
 

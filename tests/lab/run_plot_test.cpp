@@ -141,6 +141,15 @@ TEST(RunPlot, PictureDrawsEveryPenAndListsTheChangesInItsSpan) {
   EXPECT_EQ(zoom.find("1 at 50.00 s"), std::string::npos);
   EXPECT_NE(zoom.find(">2 at 75.00 s: derivative"), std::string::npos);
   EXPECT_NE(zoom.find(">2</text>"), std::string::npos);
+
+  // Fifty changes: forty listed, the other ten counted.
+  std::vector<PlotMark> many;
+  for (int i = 0; i < 50; ++i) many.push_back({2 + 7 * i, "gain 1.0 -> 2.0"});
+  const std::string crowded = RunPlotSvg(whole, many, "many.txt");
+  EXPECT_NE(crowded.find(">40 at "), std::string::npos);
+  EXPECT_EQ(crowded.find(">41 at "), std::string::npos);
+  EXPECT_NE(crowded.find(">and 10 more changes, each drawn (--summary lists them all)</text>"),
+            std::string::npos);
 }
 
 }  // namespace
