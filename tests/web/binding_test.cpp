@@ -126,6 +126,7 @@ TEST(Binding, RefusesWhatNoControlGives) {
   const int release = static_cast<int>(EventKind::Release);
   EXPECT_EQ(tw_act(release, 1, 0), 0);   // no thumb held
   EXPECT_EQ(tw_act(-1, 0, 0), 0);        // no such event
+  EXPECT_EQ(tw_act(static_cast<int>(EventVocabulary().size()), 0, 0), 0);  // one past the last
   EXPECT_EQ(tw_act(99, 0, 0), 0);
   const std::string bad = "ticks 2\n1 release 1\n";
   const int status = tw_parse_scenario(bad.data(), static_cast<int>(bad.size()));
