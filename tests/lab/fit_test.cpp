@@ -81,6 +81,12 @@ TEST(Fit, AFitAtItsSearchLimitIsFlagged) {
   const ModelFit ramp2 = FitIntegrator(late);
   EXPECT_NEAR(ramp2.deadTime, 15, 0.2);
   EXPECT_NE(ramp2.limit.find("theta"), std::string::npos) << ramp2.limit;
+  // A lag that starts at once bends down from its first sample: the best
+  // line through it would start before the step, so the integrator's dead
+  // time lies on its lower limit, 0, exactly, and is named.
+  const ModelFit early = FitIntegrator(Synthetic({false, 1, 30, 0, 5, 240}, false));
+  EXPECT_EQ(early.deadTime, 0);
+  EXPECT_NE(early.limit.find("theta at its lower limit"), std::string::npos) << early.limit;
 }
 
 }  // namespace

@@ -51,12 +51,15 @@ TEST(Identify, SettingsSettleAStepAtThreeOperatingPoints) {
 // Near the top the step test steps the output down and the closed-loop
 // set-point step goes down, each with room to spare: at 88 % a step up would
 // take the set point to 98 % and overflow, and an output step up would
-// reach the record's limit (95 %) within seconds.
+// reach the record's limit (95 %) within seconds. A level off the set-point
+// slider's 0.1 grid is held, and decided on, where the slider puts it:
+// 50.04 is 50.0 (a step up), 80.04 is 80.0 (a set-point step up to 90).
 TEST(Identify, StepsGoTheWayThatHasRoom) {
   const struct {
     double level;
     double outputStepSign, setPointStep;
-  } cases[] = {{20, 1, 10}, {50, 1, 10}, {80, -1, 10}, {88, -1, -10}, {90, -1, -10}};
+  } cases[] = {{20, 1, 10},     {50, 1, 10},   {50.04, 1, 10}, {80, -1, 10},
+               {80.04, -1, 10}, {88, -1, -10}, {90, -1, -10}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.level);
     OperatingPoint p;
@@ -86,6 +89,57 @@ TEST(Identify, ALevelThePumpCannotHoldIsRefused) {
   StepTest test;
   const std::string error = RunStepTest({.level = 90, .outletPosition = 1000}, test);
   EXPECT_NE(error.find("does not settle at 90.0 %"), std::string::npos) << error;
+}
+
+// A nearly shut outlet: the level is refused for the opposite cause, too
+// much inflow. The shut control valve leaks (its coefficient's floor of
+// 0.1, at the pump's 100.9 with next to no flow: 0.1 sqrt(100.9) = 1.004
+// units); the outlet drains ValveShape(y) / 20 x sqrt(350 + 50) =
+// ValveShape(y) at 50 %, equal to the leakage at y = 7.22 %
+// (0.02 y^2 - 0.0001 y^3 = 1.004). Below it the leakage fills the tank; a
+// little above, the level comes down too slowly to settle in the warm-up
+// (until about 7.7 %).
+TEST(Identify, TooMuchLeakageIsNamedNotThePump) {
+  const struct {
+    std::int16_t outlet;
+    const char* cause;
+  } cases[] = {{50, "leakage fills the tank faster than"},
+               {72, "leakage fills the tank faster than"},
+               {73, "comes down too slowly"},
+               {75, "comes down too slowly"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.outlet);
+    StepTest test;
+    const std::string error = RunStepTest({.level = 50, .outletPosition = c.outlet}, test);
+    EXPECT_NE(error.find("does not settle at 50.0 %"), std::string::npos) << error;
+    EXPECT_NE(error.find(c.cause), std::string::npos) << error;
+    EXPECT_EQ(error.find("pump"), std::string::npos) << error;
+  }
+}
+
+// A step into the valve curve's flat foot: from 16 % down 10 % at a level
+// of 20 % the flow falls by the curve's secant, (S(15.97) - S(6.0)) /
+// 9.97 = 0.4007 per % with S(x) = 0.02 x^2 - 0.0001 x^3, where the slope
+// at the operating point is S'(15.97) = 0.5623: the step's gain is 0.713
+// of the small-signal gain, and the report warns. A step of 5 % at 50 %
+// stays on the straight part. Further down, at 10 %, the level reaches the
+// record's limit 5.5 s after the step: under 5 dead times of 1.4 s, and the
+// test is refused.
+TEST(Identify, AStepIntoTheValvesFootIsWarnedOf) {
+  Identification foot;
+  ASSERT_EQ(Identify({.level = 20, .step = -10}, foot), "");
+  EXPECT_NEAR(foot.slopeRatio, 0.713, 0.03);
+  EXPECT_NE(foot.warning.find("bend of the valve's curve"), std::string::npos) << foot.warning;
+  EXPECT_NE(IdentifyReport({.level = 20, .step = -10}, foot).find("\nwarning: the step's gain"),
+            std::string::npos);
+  Identification straight;
+  ASSERT_EQ(Identify(OperatingPoint{}, straight), "");
+  EXPECT_NEAR(straight.slopeRatio, 1, 0.2);
+  EXPECT_EQ(straight.warning, "");
+  Identification shortRecord;
+  const std::string error = Identify({.level = 10, .step = -10}, shortRecord);
+  EXPECT_NE(error.find("shorter than 5 dead times"), std::string::npos) << error;
+  EXPECT_TRUE(shortRecord.test.stepRoom);
 }
 
 // A step with no room (the level at the top within seconds; the output

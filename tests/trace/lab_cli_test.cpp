@@ -220,6 +220,14 @@ TEST(TuningLab, SettingsLine) {
   EXPECT_EQ(ramp.status, 0) << ramp.err;
   EXPECT_NE(ramp.out.find("tau 1E+06 s, theta"), std::string::npos) << ramp.out;
   EXPECT_NE(ramp.out.find("\n  (tau at the search's limit"), std::string::npos) << ramp.out;
+  // A dead time on its lower limit reads as such, not as the 1E-12 s the
+  // search comes to: a step of 1 % bends from the start, and the best line
+  // through it would start before the step.
+  const ToolRun small = RunTool("--identify --step 1");
+  EXPECT_EQ(small.status, 0) << small.err;
+  EXPECT_NE(small.out.find("%/s per %, theta 0 s (at its lower limit); residual"),
+            std::string::npos)
+      << small.out;
   // With a scenario: the outlet valve as the scenario leaves it (lesson 1
   // opens it to 60 %).
   const ToolRun based = RunTool("--identify 1-proportional.txt");
