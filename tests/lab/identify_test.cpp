@@ -4,6 +4,7 @@
 // points without overflowing or emptying the tank.
 #include "lab/identify.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -46,6 +47,28 @@ TEST(Identify, SettingsSettleAStepAtThreeOperatingPoints) {
     EXPECT_EQ(b.emptySeconds, 0);
     EXPECT_LT(b.overshoot, 5);
   }
+}
+
+// Lesson 4's step (50 %, outlet 30 %, output +5 %): the two actuator lags
+// of 1 s before the tank are a second lag and dead time, which the two-lag
+// fit takes up better than the first-order fit's dead time alone; SIMC's
+// settings for it, worked here from the fitted figures: h = tauc + theta
+// with tauc = theta, Kc = tau1 / (K h), tauI = min(tau1, 4 h), tauD = tau2
+// (tau2 above theta: a PID), then this controller's gain Kc (1 + tauD /
+// tauI), integral tauI / Kc, derivative Kc tauD.
+TEST(Identify, TwoLagFitAndItsSettings) {
+  Identification r;
+  ASSERT_EQ(Identify(OperatingPoint{}, r), "");
+  const ModelFit& f = r.secondOrder;
+  EXPECT_LT(f.rms * 2, r.firstOrder.rms);
+  EXPECT_GT(f.secondLag, f.deadTime);  // the PID branch
+  ASSERT_EQ(r.secondOrderError, "");
+  const double h = 2 * f.deadTime;
+  const double kc = f.timeConstant / (f.gain * h);
+  const double tauI = std::min(f.timeConstant, 4 * h), tauD = f.secondLag;
+  EXPECT_NEAR(r.secondOrderSettings.gain, kc * (1 + tauD / tauI), 1e-9);
+  EXPECT_NEAR(r.secondOrderSettings.integralTime, tauI / kc, 1e-9);
+  EXPECT_NEAR(r.secondOrderSettings.derivativeTime, kc * tauD, 1e-9);
 }
 
 // Near the top the step test steps the output down and the closed-loop
