@@ -107,13 +107,12 @@ class OutletAtEnd : public TickObserver {
 // A figure in %, two decimals unless `format` says otherwise.
 std::string Percent(double value, const char* format = "%.2f") { return Format(format, value); }
 
-// A fit's dead time with its unit; one on the search's lower limit says so
-// (the figure is then 0 exactly).
+
+}  // namespace
+
 std::string DeadTimeText(const ModelFit& fit) {
   return fit.deadTime == 0 ? "0 s (at its lower limit)" : Short(fit.deadTime) + " s";
 }
-
-}  // namespace
 
 double TestLevel(const OperatingPoint& p) { return LevelPosition(p.level) / 10.0; }
 

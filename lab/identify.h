@@ -104,6 +104,10 @@ StepFigures ClosedLoopStep(const OperatingPoint& point, int gainPosition, int in
 
 std::string IdentifyReport(const OperatingPoint& point, const Identification& result);
 
+// A fit's dead time with its unit, "1.953 s"; one on the search's lower
+// limit (0 exactly) says so: "0 s (at its lower limit)".
+std::string DeadTimeText(const ModelFit& fit);
+
 // The step test on a run: the outlet valve where a run of `scenario` over
 // `ticks` ticks leaves it (point.outletPosition is set so), the
 // identification, and the report headed by a line naming the scenario file

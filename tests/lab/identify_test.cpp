@@ -3,9 +3,14 @@
 // suggested settings settle a set-point step of 10 % at three operating
 // points without overflowing or emptying the tank.
 #include "lab/identify.h"
+#include "lab/identify_picture.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -69,6 +74,73 @@ TEST(Identify, TwoLagFitAndItsSettings) {
   EXPECT_NEAR(r.secondOrderSettings.gain, kc * (1 + tauD / tauI), 1e-9);
   EXPECT_NEAR(r.secondOrderSettings.integralTime, tauI / kc, 1e-9);
   EXPECT_NEAR(r.secondOrderSettings.derivativeTime, kc * tauD, 1e-9);
+}
+
+// Counts of `what` in `text`.
+std::size_t Count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// The picture of lesson 4's step test: a well-formed document whose plot of
+// the whole record holds one path per curve (the record and each fit), a
+// segment per sample, each ending on the curve's value there: the record's
+// sample, and each fit's response worked here from its figures by its own
+// formula, at the plot's scale.
+TEST(Identify, PictureHoldsTheRecordAndEachFit) {
+  Identification r;
+  ASSERT_EQ(Identify(OperatingPoint{}, r), "");
+  const std::string svg = IdentifySvg(OperatingPoint{}, r);
+  ASSERT_EQ(svg.rfind("<?xml", 0), 0u);
+  EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
+  EXPECT_EQ(Count(svg, "<svg"), Count(svg, "</svg>"));
+  EXPECT_EQ(Count(svg, "<text"), Count(svg, "</text>"));
+  EXPECT_EQ(Count(svg, "<path"), Count(svg, "/>") - Count(svg, "<rect"));
+  const std::size_t from = svg.find("<svg id=\"step-plot\"");
+  ASSERT_NE(from, std::string::npos);
+  const std::string plot = svg.substr(from, svg.find("</svg>", from) - from);
+  const StepPlotAxes axes = StepPlotAxesOf(r);
+  const StepRecord& record = r.test.record;
+  const double du = record.step;
+  const ModelFit &f = r.firstOrder, &i = r.integrator, &o = r.secondOrder;
+  const struct {
+    const char* colour;
+    const char* legend;
+    std::function<double(double)> value;  // at t s after the step
+  } curves[] = {
+      {"#a0a0a0", ">record: the measured value minus 50.00 %",
+       [&](double t) { return record.change[std::lround(t / 0.25) - 1]; }},
+      {"#0000c0", ">first-order lag with dead time: K 134.6 %/%",
+       [&](double t) { return f.gain * du * (1 - std::exp(-(t - f.deadTime) / f.timeConstant)); }},
+      {"#009000", ">integrator with dead time: Ki 0.1966 %/s per %",
+       [&](double t) { return i.gain * du * (t - i.deadTime); }},
+      {"#d00000", ">two lags with dead time: K ",
+       [&](double t) {
+         const double s = t - o.deadTime, a = o.timeConstant, b = o.secondLag;
+         return o.gain * du * (1 - (a * std::exp(-s / a) - b * std::exp(-s / b)) / (a - b));
+       }},
+  };
+  for (const auto& c : curves) {
+    SCOPED_TRACE(c.colour);
+    EXPECT_NE(svg.find(c.legend), std::string::npos);
+    const std::string open = std::string("<path stroke=\"") + c.colour + "\"";
+    ASSERT_EQ(Count(plot, open), 1u);
+    const std::size_t d = plot.find("d=\"", plot.find(open)) + 3;
+    const std::string path = plot.substr(d, plot.find('"', d) - d);
+    ASSERT_EQ(Count(path, "M"), record.change.size());
+    // The segment that ends at the record's middle sample, well after every
+    // dead time.
+    const std::size_t j = record.change.size() / 2;
+    std::size_t at = 0;
+    for (std::size_t k = 0; k < j; ++k) at = path.find('M', at) + 1;
+    const char* end = path.c_str() + path.find('L', at) + 1;
+    char* rest = nullptr;
+    const double x = std::strtod(end, &rest), y = std::strtod(rest, nullptr);
+    const double t = static_cast<double>(j) * 0.25;
+    EXPECT_NEAR(x, axes.X(t), 2e-3);
+    EXPECT_NEAR(y, axes.Y(c.value(t)), 2e-3);
+  }
 }
 
 // Near the top the step test steps the output down and the closed-loop
