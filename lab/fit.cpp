@@ -98,6 +98,44 @@ std::function<double(double)> Lag(double theta, double tau) {
   return [theta, tau](double t) { return t > theta ? 1 - std::exp(-(t - theta) / tau) : 0.0; };
 }
 
+// e^x and ln x from additions, multiplications and divisions alone (and
+// the exact scalings by powers of two), for the two-lag fit: the C
+// library's exp and log differ in their last bit between libraries (the
+// browser edition's from this program's), and a simplex search, unlike the
+// line searches of the other fits, takes a different path on the least of
+// such differences, to figures a millionth apart. These give the same bits
+// in every build, within 2 units in the last place of the true value.
+constexpr double kLn2High = 6.93147180369123816490e-01;  // its last 21 bits 0: k ln 2 exact
+constexpr double kLn2Low = 1.90821492927058770002e-10;
+double PortableExp(double x) {
+  if (x < -746) return 0;
+  if (x > 709.7) return std::numeric_limits<double>::infinity();
+  // x = k ln 2 + r, |r| <= ln 2 / 2; e^r by its series to r^13 / 13!, the
+  // next term below 5E-18 of it.
+  const double k = std::nearbyint(x / (kLn2High + kLn2Low));
+  const double r = (x - k * kLn2High) - k * kLn2Low;
+  double term = 1, sum = 1;
+  for (int n = 1; n <= 13; ++n) {
+    term *= r / n;
+    sum += term;
+  }
+  return std::ldexp(sum, static_cast<int>(k));
+}
+double PortableLog(double x) {
+  // x = m 2^e, sqrt(1/2) <= m < sqrt(2); ln m = 2 atanh(s), s = (m - 1) /
+  // (m + 1), |s| <= 0.172, by its series to s^25 / 25.
+  int e = 0;
+  double m = std::frexp(x, &e);
+  if (m < 0.70710678118654752440) m *= 2, --e;
+  const double s = (m - 1) / (m + 1), s2 = s * s;
+  double term = s, sum = s;
+  for (int n = 3; n <= 25; n += 2) {
+    term *= s2;
+    sum += term / n;
+  }
+  return 2 * sum + (e * kLn2Low + e * kLn2High);
+}
+
 // Two lags in series, tau1 >= tau2, their unit step response; where the two
 // are within a millionth of each other, the limit of equal lags (the
 // difference's cancellation would cost more digits than that).
@@ -105,9 +143,9 @@ double TwoLags(double s, double tau1, double tau2) {
   if (s <= 0) return 0;
   if (tau1 - tau2 <= 1e-6 * tau1) {
     const double tau = (tau1 + tau2) / 2;
-    return 1 - (1 + s / tau) * std::exp(-s / tau);
+    return 1 - (1 + s / tau) * PortableExp(-s / tau);
   }
-  return 1 - (tau1 * std::exp(-s / tau1) - tau2 * std::exp(-s / tau2)) / (tau1 - tau2);
+  return 1 - (tau1 * PortableExp(-s / tau1) - tau2 * PortableExp(-s / tau2)) / (tau1 - tau2);
 }
 
 std::function<double(double)> Lags(double theta, double tau1, double tau2) {
@@ -250,7 +288,7 @@ ModelFit FitFirstOrder(const StepRecord& r) {
 
 ModelFit FitSecondOrder(const StepRecord& r, const ModelFit& firstOrder) {
   const double last = static_cast<double>(r.change.size()) * r.sampleTime / 2;
-  const double lowTau = std::log(LowestTau(r)), highTau = std::log(kHighestTau);
+  const double lowTau = PortableLog(LowestTau(r)), highTau = PortableLog(kHighestTau);
   // The parameters held within their limits, tau2 below tau1 (the response
   // is the same with the two swapped).
   struct Model {
@@ -259,7 +297,7 @@ ModelFit FitSecondOrder(const StepRecord& r, const ModelFit& firstOrder) {
   const auto within = [&](const Point3& p) {
     const double theta = std::clamp(p[0], 0.0, last);
     const double a = std::clamp(p[1], lowTau, highTau), b = std::clamp(p[2], lowTau, highTau);
-    return Model{theta, std::exp(std::max(a, b)), std::exp(std::min(a, b))};
+    return Model{theta, PortableExp(std::max(a, b)), PortableExp(std::min(a, b))};
   };
   const auto sse = [&](const Point3& p) {
     const Model m = within(p);
@@ -272,9 +310,10 @@ ModelFit FitSecondOrder(const StepRecord& r, const ModelFit& firstOrder) {
   const double tauFloor = r.sampleTime;
   std::vector<Point3> starts;
   for (const double share : {0.25, 0.5, 0.75}) {
-    starts.push_back({theta0 * (1 - share), std::log(tau0), std::log(std::max(theta0 * share, tauFloor))});
+    starts.push_back({theta0 * (1 - share), PortableLog(tau0),
+                      PortableLog(std::max(theta0 * share, tauFloor))});
   }
-  starts.push_back({theta0 / 2, std::log(tau0 / 2), std::log(std::max(tau0 / 2, tauFloor))});
+  starts.push_back({theta0 / 2, PortableLog(tau0 / 2), PortableLog(std::max(tau0 / 2, tauFloor))});
   const Point3 size{std::max(r.sampleTime, theta0 / 4), 0.3, 0.5};
   Point3 best = starts[0];
   double bestSse = std::numeric_limits<double>::infinity();
@@ -289,11 +328,11 @@ ModelFit FitSecondOrder(const StepRecord& r, const ModelFit& firstOrder) {
   const Linear fitted = FitGain(r, Lags(m.theta, m.tau1, m.tau2));
   std::string limit;
   const auto note = [&](const std::string& text) { limit += (limit.empty() ? "" : "; ") + text; };
-  if (std::log(m.tau1) > highTau - 0.01) {
+  if (PortableLog(m.tau1) > highTau - 0.01) {
     note("tau1 at the search's limit, 1E+06 s: the response shows no bend within the record, "
          "an integrator describes it");
   }
-  if (std::log(m.tau2) < lowTau + 0.01) {
+  if (PortableLog(m.tau2) < lowTau + 0.01) {
     note("tau2 at the search's limit, a hundredth of a sample: no second lag shows, the "
          "first-order fit is this model");
   }
