@@ -107,7 +107,6 @@ class OutletAtEnd : public TickObserver {
 // A figure in %, two decimals unless `format` says otherwise.
 std::string Percent(double value, const char* format = "%.2f") { return Format(format, value); }
 
-
 }  // namespace
 
 std::string DeadTimeText(const ModelFit& fit) {
