@@ -84,7 +84,8 @@ TEST(TuningLab, UsageErrors) {
       {"--identify --at 5", "--at: \"5\" is not a number from 10 to 90"},
       {"--identify --step 0", "--step: the step must not be 0"},
       {"--simc 'k=1 tau=2 theta=1' 3-derivative.txt", "a scenario does not go with --simc"},
-      {"--identify --svg x.svg", "--svg does not go with --identify"},
+      {"--simc 'k=1 tau=2 theta=1' --svg x.svg", "--svg does not go with --simc"},
+      {"--identify --svg -", "--svg - and the report would both write to standard output"},
       {"--step 5", "--step needs --identify"},
       {"--compare 3-derivative.txt", "--compare needs two scenarios or more"},
       {"--compare 3-derivative.txt 4-simc.txt --from 5", "--from needs --svg"},
@@ -207,8 +208,16 @@ TEST(TuningLab, SettingsLine) {
       EXPECT_NE(text.find(std::string("--simc \"") + m.model + "\""), std::string::npos);
     }
   }
-  const ToolRun identify = RunTool("--identify --at 40 --step 4");
+  // With --svg, the picture beside the report: the record and the three
+  // fits (the picture's own content is tested with the lab).
+  const std::string picture = TempPath("identify.svg");
+  const ToolRun identify = RunTool("--identify --at 40 --step 4 --svg '" + picture + "'");
   EXPECT_EQ(identify.status, 0) << identify.err;
+  const std::string drawn = ReadAll(picture);
+  EXPECT_NE(drawn.find("<svg id=\"step-plot\""), std::string::npos);
+  EXPECT_NE(drawn.find(">two lags with dead time: K "), std::string::npos);
+  EXPECT_NE(identify.out.find("\ntwo lags with dead time:        K "), std::string::npos)
+      << identify.out;
   EXPECT_NE(identify.out.find("\nsettings: gain "), std::string::npos) << identify.out;
   EXPECT_NE(identify.out.find("output stepped to"), std::string::npos) << identify.out;
   const ToolRun slow = RunTool("--identify --tauc 10");
@@ -226,6 +235,14 @@ TEST(TuningLab, SettingsLine) {
   EXPECT_EQ(ramp.status, 0) << ramp.err;
   EXPECT_NE(ramp.out.find("tau 1E+06 s, theta"), std::string::npos) << ramp.out;
   EXPECT_NE(ramp.out.find("\n  (tau at the search's limit"), std::string::npos) << ramp.out;
+  // A dead time on its lower limit reads as such, not as the 1E-12 s the
+  // search comes to: a step of 1 % bends from the start, and the best line
+  // through it would start before the step.
+  const ToolRun small = RunTool("--identify --step 1");
+  EXPECT_EQ(small.status, 0) << small.err;
+  EXPECT_NE(small.out.find("%/s per %, theta 0 s (at its lower limit); residual"),
+            std::string::npos)
+      << small.out;
   // With a scenario: the outlet valve as the scenario leaves it (lesson 1
   // opens it to 60 %).
   const ToolRun based = RunTool("--identify 1-proportional.txt");

@@ -352,13 +352,18 @@ Outcome ParseSweepCommand(const Arguments& a, SweepCommand& c) {
 }
 
 // --simc MODEL, or --identify [--at LEVEL] [--step PERCENT] [--tauc SECONDS]
-// [SCENARIO].
+// [--svg FILE] [SCENARIO].
 Outcome ParseTuning(const Arguments& a, Command& command) {
   if (a.simc.value && a.identify) return UsageError("--simc and --identify exclude each other");
   const char* mode = a.identify ? "--identify" : "--simc";
   for (const ValueOption* other : {&a.ticks, &a.band, &a.svg}) {
+    if (other == &a.svg && a.identify) continue;
     if (other->value) return UsageError(std::string(other->name) + " does not go with " + mode);
   }
+  if (a.svg.value && *a.svg.value == "-") {
+    return UsageError("--svg - and the report would both write to standard output");
+  }
+  if (Outcome error = CheckSvgName(a)) return error;
   if (a.summary) return UsageError(std::string("--summary does not go with ") + mode);
   const std::optional<std::string> path = OnlyPath(a);
   if (path && a.simc.value) return UsageError("a scenario does not go with --simc");
@@ -397,6 +402,7 @@ Outcome ParseTuning(const Arguments& a, Command& command) {
   }
   if (path && path->empty()) return UsageError("the scenario's file name is empty");
   identify.path = path;
+  identify.svg = a.svg.value;
   command = identify;
   return {};
 }

@@ -97,6 +97,7 @@ struct SimcCommand {
 struct IdentifyCommand {
   OperatingPoint point;
   std::optional<std::string> path;  // the scenario that sets the outlet
+  std::optional<std::string> svg;   // the record with the fits over it
 };
 
 // --margins: the loop analysed where a scenario's run leaves it.

@@ -10,6 +10,7 @@
 
 #include "lab/compare.h"
 #include "lab/identify.h"
+#include "lab/identify_picture.h"
 #include "lab/loop_analysis.h"
 #include "lab/loop_picture.h"
 #include "lab/simc.h"
@@ -36,7 +37,8 @@ static std::string StepHint(const Identification& result) {
 }
 
 // --identify: a step test, the models fitted to it and SIMC's settings. With
-// a scenario, the test runs at the outlet opening the scenario leaves.
+// a scenario, the test runs at the outlet opening the scenario leaves; with
+// --svg, the record and the fits' responses as a picture.
 Outcome Execute(const IdentifyCommand& command) {
   OperatingPoint point = command.point;
   Identification result;
@@ -55,6 +57,12 @@ Outcome Execute(const IdentifyCommand& command) {
       return InputError(error + StepHint(result));
     }
     report = IdentifyReport(point, result);
+  }
+  // The picture goes out first: if it cannot be written, no figures.
+  if (command.svg) {
+    OutputFile picture;
+    if (Outcome error = picture.Open(*command.svg)) return error;
+    if (Outcome error = picture.Write(IdentifySvg(point, result))) return error;
   }
   return Print(report);
 }
