@@ -47,7 +47,9 @@ TEST(Fit, RecoversKnownModels) {
       const ModelFit fit = m.integrating ? FitIntegrator(r) : FitFirstOrder(r);
       const double tolerance = quantised ? 1e-3 : 1e-5;
       EXPECT_NEAR(fit.gain / m.gain, 1, tolerance);
-      if (!m.integrating) EXPECT_NEAR(fit.timeConstant / m.tau, 1, tolerance);
+      if (!m.integrating) {
+        EXPECT_NEAR(fit.timeConstant / m.tau, 1, tolerance);
+      }
       EXPECT_NEAR(fit.deadTime, m.theta, quantised ? 0.01 : 1e-4);
       EXPECT_LT(fit.rms, quantised ? 1e-5 : 1e-7);
     }
