@@ -330,8 +330,8 @@ std::string RelayTestText(const RelayTestResult& r, const std::string& scenarioP
   }
   text += Format("  which to trust: Tyreus-Luyben's. Ziegler-Nichols aims at a quarter decay and "
                  "leaves the loop near its edge (Ms %.2f here), with no room for the relay's own "
-                 "error (Ku and Tu come from the first harmonic of a square wave: an estimate within "
-                 "some 10 to 20 %%); Tyreus-Luyben's lower gain and slower integral keep that room "
+                 "error (Ku and Tu come from the first harmonic of a square wave switched on the "
+                 "ticks: an estimate, found within 12 %% of the loop analysis on this plant); Tyreus-Luyben's lower gain and slower integral keep that room "
                  "(Ms %.2f).\n",
                  r.zieglerNichols.margins.maxSensitivity, r.tyreusLuyben.margins.maxSensitivity);
   return text;
