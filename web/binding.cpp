@@ -282,6 +282,11 @@ TW_EXPORT(tw_picture_svg) int tw_picture_svg(const char* name, int length) {
 TW_EXPORT(tw_margins) int tw_margins(const char* name, int length) {
   return SetText(MarginsText(AnalyseLoop(g_page->state, g_page->run.Ticks()), TextAt(name, length)));
 }
+// The same as tarnwick-trace --margins=csv gives it: every figure as the
+// double it is, to hold the WebAssembly build to the native one.
+TW_EXPORT(tw_margins_csv) int tw_margins_csv() {
+  return SetText(MarginsCsv(AnalyseLoop(g_page->state, g_page->run.Ticks())));
+}
 // Its Bode and Nyquist plots as tarnwick-trace --margins --svg draws them,
 // without the sine tests (a dozen runs of minutes of plant time each).
 TW_EXPORT(tw_margins_svg) int tw_margins_svg(const char* name, int length) {

@@ -36,6 +36,7 @@ int tw_summary_count();
 void tw_change_tuning(int slider, int position);
 int tw_margins(const char* name, int length);
 int tw_margins_svg(const char* name, int length);
+int tw_margins_csv();
 int tw_load_test(int stepTenths, const char* name, int length);
 int tw_relay_test(int amplitudeTenths, const char* name, int length);
 }
@@ -105,6 +106,7 @@ TEST(Binding, LoopTestsAreTheRunnersOnTheDownloadedScenario) {
   ASSERT_EQ(AnalyseAfterRun(scenario, ticks, analysis), "");
   EXPECT_EQ(Text(tw_margins(name.data(), n)), MarginsText(analysis, name));
   EXPECT_EQ(Text(tw_margins_svg(name.data(), n)), LoopSvg(analysis, {}, name));
+  EXPECT_EQ(Text(tw_margins_csv()), MarginsCsv(analysis));
   LoadTestResult load;
   ASSERT_EQ(LoadTest(scenario, ticks, 100, 0.5, load), "");
   EXPECT_EQ(Text(tw_load_test(100, name.data(), n)), LoadTestText(load, name));
