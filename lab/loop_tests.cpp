@@ -224,8 +224,7 @@ std::string RelayTest(const Scenario& scenario, std::int64_t ticks, int amplitud
   result.centre = run.Now().slider[1];
   const int low = result.centre - amplitudeTenths, high = result.centre + amplitudeTenths;
   if (low < 0 || high > 1000) {
-    return Format("the output is at %s %%: +/-%.1f %% takes it beyond 0..100 %% (try a smaller "
-                  "--amplitude)",
+    return Format("the output is at %s %%: +/-%.1f %% takes it beyond 0..100 %%",
                   Tenths(result.centre).c_str(), result.amplitude);
   }
   if (run.State().AutoMode) run.Act(EventKind::Manual, 0, 0);

@@ -123,7 +123,9 @@ Outcome Execute(const RelayCommand& command) {
   }
   RelayTestResult result;
   if (std::string error = RelayTest(scenario, ticks, command.amplitudeTenths, result); !error.empty()) {
-    return InputError("--relay: " + error);
+    // The runner's own hint: the option that asks for less.
+    const bool range = error.find("beyond 0..100 %") != std::string::npos;
+    return InputError("--relay: " + error + (range ? " (try a smaller --amplitude)" : ""));
   }
   return Print(command.csv ? RelayTestCsv(result) : RelayTestText(result, name));
 }
