@@ -173,8 +173,8 @@ std::string LoadTestText(const LoadTestResult& r, const std::string& scenarioPat
   text += Format("  level         %.2f %% at the step, set point %.1f %%\n",
                  static_cast<double>(b.levelBefore), static_cast<double>(b.setPoint));
   if (std::abs(static_cast<double>(b.levelBefore) - b.setPoint) > b.band) {
-    text += "                (not settled in the band at the step: the figures include the "
-            "scenario's own transient)\n";
+    text += "                (outside the band at the step: the figures include a proportional "
+            "offset or the scenario's own transient)\n";
   }
   text += Format("  peak deviation %+.2f %% of level at %.2f s after the step (level minus set point)\n",
                  b.deviation, b.deviationTime);
@@ -427,12 +427,24 @@ std::vector<OperatingPointRow> OperatingPoints(const Scenario& scenario, std::in
       row.note =
           "cannot hold: the shut control valve's leakage fills the tank faster than the outlet "
           "drains it";
+    } else if (tuning.tuning[1] >= kIntegralOffPosition) {
+      // A proportional controller's offset: the loop is there to analyse,
+      // away from the set point.
+      row.analysed = true;
+      const double offset = static_cast<double>(s.TankLevel) - s.SetPoint;
+      row.note = row.settled
+                     ? Format("integral Off: the level settles %+.2f %% from the set point",
+                              offset)
+                     : Format("integral Off: the level stands %+.2f %% from the set point after "
+                              "%.0f s and still creeps (the Off integral's 10000 s)",
+                              offset, kPointMostTicks * kTick);
     } else if (!row.settled) {
       row.note = Format("not steady within %.0f s: the loop does not settle here",
                         kPointMostTicks * kTick);
     } else {
-      row.note = "settles away from the set point (no integral action holds it)";
+      row.note = "settles away from the set point";
     }
+    row.analysed = row.analysed || row.held;
     rows.push_back(row);
   }
   return rows;
@@ -452,7 +464,7 @@ std::string OperatingPointsText(const std::vector<OperatingPointRow>& rows,
   text += "  outlet %  level %  demand %  gain margin  at rad/s  phase margin  at rad/s     Ms  at rad/s  period s\n";
   for (const OperatingPointRow& row : rows) {
     text += Format("  %8s", Tenths(row.outlet).c_str());
-    if (!row.held) {
+    if (!row.analysed) {
       text += "  " + row.note + "\n";
       continue;
     }
@@ -480,7 +492,7 @@ std::string OperatingPointsCsv(const std::vector<OperatingPointRow>& rows) {
   for (const OperatingPointRow& row : rows) {
     text += Tenths(row.outlet) + "," + (row.settled ? "1" : "0") + "," + (row.held ? "1" : "0") +
             "," + row.note + ",";
-    text += row.held ? MarginsRow(row.analysis) : std::string(columns, ',') + "\n";
+    text += row.analysed ? MarginsRow(row.analysis) : std::string(columns, ',') + "\n";
   }
   return text;
 }

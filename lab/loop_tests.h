@@ -133,7 +133,10 @@ struct OperatingPointRow {
   // state does not depend on the tuning.
   bool settledGently = false;
   bool held = false;
-  std::string note;  // why a point is not held, or empty
+  // The figures stand for the point: held, or held off the set point by a
+  // proportional controller's offset (integral Off).
+  bool analysed = false;
+  std::string note;  // why a point is not held, or how it was found; or empty
   LoopAnalysis analysis;
 };
 
@@ -146,7 +149,7 @@ std::vector<OperatingPointRow> OperatingPoints(const Scenario& scenario, std::in
 std::string OperatingPointsText(const std::vector<OperatingPointRow>& rows,
                                 const std::string& scenarioPath);
 // A header and a row per point: outlet_target, settled, held, note, then
-// the columns of --margins=csv (empty for a point not held).
+// the columns of --margins=csv (empty for a point not analysed).
 std::string OperatingPointsCsv(const std::vector<OperatingPointRow>& rows);
 
 }  // namespace tarnwick

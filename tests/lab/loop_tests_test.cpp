@@ -285,3 +285,30 @@ TEST(OperatingPoints, ALoopThatRingsIsAnalysedAtItsSteadyState) {
 
 }  // namespace
 }  // namespace tarnwick
+
+namespace tarnwick {
+namespace {
+
+// A proportional controller holds the level away from the set point: the
+// row is not held, but its figures stand for where the level is (the same
+// as the analysis of a replay made here), and its note says why.
+TEST(OperatingPoints, AProportionalOffsetIsAnalysedWhereTheLevelStands) {
+  const Scenario scenario = Parsed("1 slider 0 300\n1 gain 60\n1 auto\n");
+  const std::vector<OperatingPointRow> rows = OperatingPoints(scenario, 2400, {500});
+  ASSERT_EQ(rows.size(), 1u);
+  const OperatingPointRow& row = rows[0];
+  EXPECT_FALSE(row.held);
+  EXPECT_TRUE(row.analysed);
+  EXPECT_EQ(row.note.rfind("integral Off: the level ", 0), 0u) << row.note;
+  const Scenario replay =
+      Appended(scenario, 2400, {.kind = EventKind::Slider, .index = 0, .position = 500});
+  Recorder end;
+  RunTrace(replay, row.analysis.tick, TraceOutputs{.observer = &end});
+  EXPECT_GT(std::abs(end.last->TankLevel - end.last->SetPoint), 1);
+  EXPECT_EQ(MarginsCsv(row.analysis), MarginsCsv(AnalyseLoop(*end.last, row.analysis.tick)));
+  EXPECT_NE(OperatingPointsCsv(rows).find(MarginsCsv(row.analysis).substr(MarginsCsv(row.analysis).find('\n') + 1)),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace tarnwick
