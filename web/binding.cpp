@@ -32,6 +32,9 @@
 #include "lab/identify.h"
 #include "lab/live_run.h"
 #include "lab/run_plot.h"
+#include "lab/loop_analysis.h"
+#include "lab/loop_picture.h"
+#include "lab/loop_tests.h"
 #include "lab/scenario.h"
 #include "lab/step_summary.h"
 #include "lab/svg_canvas.h"
@@ -314,6 +317,41 @@ TW_EXPORT(tw_compare) int tw_compare(int svg, const char* names, int length) {
   const std::vector<CompareRun> runs =
       RunCompared(scenarios, 0.5, svg ? &traces : nullptr, 1, std::max<std::int64_t>(2, longest));
   return SetText(svg ? CompareSvg(runs, traces, 1, std::max<std::int64_t>(2, longest)) : CompareText(runs));
+}
+
+// The loop analysis where the run stands: the state after its last tick,
+// with the settings as they are now (a tuning slider moved while the clock
+// stands counts at once). The text of tarnwick-trace --margins for the
+// run's scenario named `name`, once no change is pending.
+TW_EXPORT(tw_margins) int tw_margins(const char* name, int length) {
+  return SetText(MarginsText(AnalyseLoop(g_page->state, g_page->run.Ticks()), TextAt(name, length)));
+}
+// The same as tarnwick-trace --margins=csv gives it: every figure as the
+// double it is, to hold the WebAssembly build to the native one.
+TW_EXPORT(tw_margins_csv) int tw_margins_csv() {
+  return SetText(MarginsCsv(AnalyseLoop(g_page->state, g_page->run.Ticks())));
+}
+// Its Bode and Nyquist plots as tarnwick-trace --margins --svg draws them,
+// without the sine tests (a dozen runs of minutes of plant time each).
+TW_EXPORT(tw_margins_svg) int tw_margins_svg(const char* name, int length) {
+  return SetText(LoopSvg(AnalyseLoop(g_page->state, g_page->run.Ticks()), {}, TextAt(name, length)));
+}
+
+// tarnwick-trace --load-test STEP NAME, STEP `stepTenths` / 10 points, and
+// --relay --amplitude A NAME, A `amplitudeTenths` / 10 %, each on the run
+// so far (a copy: the run itself goes on untouched) named `name`. The
+// length of the text, or of the error with a negative sign.
+TW_EXPORT(tw_load_test) int tw_load_test(int stepTenths, const char* name, int length) {
+  LoadTestResult result;
+  const std::string error = LoadTest(g_page->run.RunSoFar(), g_page->run.Ticks(), stepTenths, 0.5, result);
+  if (!error.empty()) return -SetText(error);
+  return SetText(LoadTestText(result, TextAt(name, length)));
+}
+TW_EXPORT(tw_relay_test) int tw_relay_test(int amplitudeTenths, const char* name, int length) {
+  RelayTestResult result;
+  const std::string error = RelayTest(g_page->run.RunSoFar(), g_page->run.Ticks(), amplitudeTenths, result);
+  if (!error.empty()) return -SetText(error);
+  return SetText(RelayTestText(result, TextAt(name, length)));
 }
 
 // A scenario parsed as tarnwick-trace parses it and checked as it plays

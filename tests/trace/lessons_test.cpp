@@ -21,6 +21,7 @@
 
 #include "lab/identify.h"
 #include "lab/loop_analysis.h"
+#include "lab/loop_tests.h"
 #include "lab/scenario.h"
 #include "lab/simc.h"
 #include "lab/step_summary.h"
@@ -793,6 +794,59 @@ TEST(Lessons, LoopMarginsTheReadmeGives) {
     EXPECT_NEAR(f.value, std::stod(f.figure), StatedPrecision(f.figure));
   }
   EXPECT_EQ(before.loop.controller.derivativeTime, 0);
+}
+
+// The section on the load test, the relay test and the operating points:
+// each block the README shows is what the runner prints for lesson 3 today
+// (the runner prints the lab's text, checked in lab_cli_test), and each
+// figure of the prose is what the tests give.
+TEST(Lessons, LoadRelayAndOperatingPointsTheReadmeGives) {
+  const std::string readme = ReadFile(std::string(TARNWICK_SOURCE_DIR) + "/README.md");
+  const Scenario three = ReadLesson("3-derivative"), four = ReadLesson("4-simc");
+  LoadTestResult load, simcLoad;
+  ASSERT_EQ(LoadTest(three, *three.ticks, 100, 0.5, load), "");
+  ASSERT_EQ(LoadTest(four, *four.ticks, 100, 0.5, simcLoad), "");
+  RelayTestResult relay;
+  ASSERT_EQ(RelayTest(three, *three.ticks, 50, relay), "");
+  const std::vector<OperatingPointRow> rows =
+      OperatingPoints(three, *three.ticks, {100, 300, 500, 700});
+  const struct {
+    const char* command;
+    std::string text;
+  } blocks[] = {
+      {"--load-test 10 3-derivative", LoadTestText(load, "3-derivative.txt")},
+      {"--relay 3-derivative", RelayTestText(relay, "3-derivative.txt")},
+      {"--margins --outlets 10,30,50,70 3-derivative", OperatingPointsText(rows, "3-derivative.txt")},
+  };
+  for (const auto& b : blocks) {
+    EXPECT_NE(readme.find(std::string("$ tarnwick-trace ") + b.command + "\n" + b.text + "```\n"),
+              std::string::npos)
+        << b.text;
+  }
+  const std::string prose = ReadmeProse();
+  const struct {
+    const char* phrase;
+    const char* figure;
+    double value;
+  } figures[] = {
+      {"take the level 3.80 % away", "3.80", -simcLoad.block.deviation},
+      {"need 31.25 s to", "31.25", simcLoad.block.settlingTime},
+      {"(IAE 62.6 % s)", "62.6", simcLoad.block.iae},
+      {"At 50 % the gain margin falls to 1.61", "1.61", rows[2].analysis.margins.gainMargin},
+      {"Ms rises to 4.47", "4.47", rows[2].analysis.margins.maxSensitivity},
+  };
+  for (const auto& f : figures) {
+    SCOPED_TRACE(f.phrase);
+    EXPECT_NE(prose.find(f.phrase), std::string::npos) << "the README no longer says this";
+    EXPECT_NEAR(f.value, std::stod(f.figure), StatedPrecision(f.figure));
+  }
+  // The points the plant cannot hold, as the README names them.
+  const std::vector<OperatingPointRow> ends = OperatingPoints(three, *three.ticks, {50, 1000});
+  EXPECT_NE(ends[0].note.find("leakage fills the tank faster than the outlet drains it"),
+            std::string::npos) << ends[0].note;
+  EXPECT_NE(ends[1].note.find("control valve fully open"), std::string::npos) << ends[1].note;
+  EXPECT_NE(prose.find("with the outlet at 5 % the shut control valve's leakage fills the tank"),
+            std::string::npos);
 }
 
 // Lesson 4's word on theta: the sampled plant's phase from the valve demand

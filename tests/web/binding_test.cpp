@@ -10,6 +10,9 @@
 #include <sstream>
 #include <string>
 
+#include "lab/loop_analysis.h"
+#include "lab/loop_picture.h"
+#include "lab/loop_tests.h"
 #include "lab/scenario.h"
 #include "tests/trace/tool_run.h"
 #include "rows/controls.h"
@@ -35,6 +38,12 @@ int tw_summary_count();
 int tw_run_plot_svg(double from, double to, const char* name, int length);
 int tw_has_earlier_run();
 int tw_compare(int svg, const char* names, int length);
+void tw_change_tuning(int slider, int position);
+int tw_margins(const char* name, int length);
+int tw_margins_svg(const char* name, int length);
+int tw_margins_csv();
+int tw_load_test(int stepTenths, const char* name, int length);
+int tw_relay_test(int amplitudeTenths, const char* name, int length);
 }
 
 namespace tarnwick {
@@ -119,6 +128,42 @@ TEST(Binding, PlotAndCompareAreTheRunnersForTheDownloadedScenarios) {
   EXPECT_EQ(Text(tw_compare(1, names.data(), static_cast<int>(names.size()))),
             runner("--compare earlier.txt now.txt --svg picture.svg > /dev/null && cat picture.svg"));
   std::filesystem::remove_all(folder);
+}
+
+// The page's Margins, Load test and Relay test on a run played as a lesson
+// plays: the runner's texts for the scenario the page downloads, and the
+// run itself untouched by the tests; a tuning slider moved counts at once.
+TEST(Binding, LoopTestsAreTheRunnersOnTheDownloadedScenario) {
+  const std::string lesson =
+      ReadFile(std::filesystem::path(TARNWICK_SOURCE_DIR) / "lessons" / "3-derivative.txt");
+  PlayOpened(lesson);
+  const std::string csvBefore = DownloadedCsv();
+  const std::string downloaded = Text(tw_scenario_text("", 0));
+  Scenario scenario;
+  ASSERT_EQ(ParseScenarioText(downloaded, scenario).message, "");
+  const std::int64_t ticks = *scenario.ticks;
+  const std::string name = "run.txt";
+  const int n = static_cast<int>(name.size());
+
+  LoopAnalysis analysis;
+  ASSERT_EQ(AnalyseAfterRun(scenario, ticks, analysis), "");
+  EXPECT_EQ(Text(tw_margins(name.data(), n)), MarginsText(analysis, name));
+  EXPECT_EQ(Text(tw_margins_svg(name.data(), n)), LoopSvg(analysis, {}, name));
+  EXPECT_EQ(Text(tw_margins_csv()), MarginsCsv(analysis));
+  LoadTestResult load;
+  ASSERT_EQ(LoadTest(scenario, ticks, 100, 0.5, load), "");
+  EXPECT_EQ(Text(tw_load_test(100, name.data(), n)), LoadTestText(load, name));
+  RelayTestResult relay;
+  ASSERT_EQ(RelayTest(scenario, ticks, 30, relay), "");
+  EXPECT_EQ(Text(tw_relay_test(30, name.data(), n)), RelayTestText(relay, name));
+  const int refused = tw_load_test(800, name.data(), n);
+  ASSERT_LT(refused, 0);
+  EXPECT_NE(Text(refused).find("beyond 0..100 %"), std::string::npos);
+  EXPECT_EQ(DownloadedCsv(), csvBefore);
+
+  tw_change_tuning(0, 80);
+  EXPECT_NE(Text(tw_margins(name.data(), n)).find("controller: gain 8,"), std::string::npos)
+      << Text(tw_margins(name.data(), n));
 }
 
 TEST(Binding, RefusesWhatNoControlGives) {

@@ -1,5 +1,6 @@
 // The tool's command line: the arguments parsed once into a command (a
-// plain run, --simc, --identify, --margins, --compare, --sweep, --help,
+// plain run, --simc, --identify, --margins, --load-test, --relay, --compare,
+// --sweep, --help,
 // --version) with
 // its values checked, and the errors a command ends with, each of a kind
 // that sets the exit status in one place.
@@ -107,6 +108,26 @@ struct MarginsCommand {
   std::optional<std::string> at;    // --at, the tick analysed (default the last)
   std::optional<std::string> svg;   // the Bode and Nyquist plots with sine tests
   bool csv = false;
+  // --outlets: the operating-point table, one row per outlet opening
+  // (slider positions); empty: the one point where the run leaves the loop.
+  std::vector<std::int16_t> outlets;
+};
+
+// --load-test STEP: the outlet opened by STEP points where the run leaves it.
+struct LoadTestCommand {
+  std::optional<std::string> path;
+  std::optional<std::int64_t> ticks;
+  int stepTenths = 0;  // tenths of a percentage point
+  double band = 0.5;
+  bool csv = false;
+};
+
+// --relay [--amplitude A]: the relay test where the run leaves the loop.
+struct RelayCommand {
+  std::optional<std::string> path;
+  std::optional<std::int64_t> ticks;
+  int amplitudeTenths = 50;  // 5 %
+  bool csv = false;
 };
 
 struct CompareCommand {
@@ -128,7 +149,8 @@ struct SweepCommand {
 };
 
 using Command = std::variant<HelpCommand, VersionCommand, RunCommand, SimcCommand,
-                             IdentifyCommand, MarginsCommand, CompareCommand, SweepCommand>;
+                             IdentifyCommand, MarginsCommand, LoadTestCommand, RelayCommand,
+                             CompareCommand, SweepCommand>;
 
 // Parses the arguments into `command`: every option that does not go with
 // the others, a missing or repeated value and a value out of range is a

@@ -13,6 +13,7 @@
 #include "lab/identify_picture.h"
 #include "lab/loop_analysis.h"
 #include "lab/loop_picture.h"
+#include "lab/loop_tests.h"
 #include "lab/simc.h"
 #include "lab/sweep.h"
 #include "lab/trace_run.h"
@@ -77,6 +78,10 @@ Outcome Execute(const MarginsCommand& command) {
   if (Outcome error = ReadScenario(command.path, command.ticks.has_value(), scenario, ticks, name)) {
     return error;
   }
+  if (!command.outlets.empty()) {
+    const std::vector<OperatingPointRow> rows = OperatingPoints(scenario, ticks, command.outlets);
+    return Print(command.csv ? OperatingPointsCsv(rows) : OperatingPointsText(rows, name));
+  }
   std::int64_t at = ticks;
   if (command.at) {
     if (auto message = ParseInteger(*command.at, 1, std::max<std::int64_t>(1, ticks), at);
@@ -97,6 +102,40 @@ Outcome Execute(const MarginsCommand& command) {
     }
   }
   return Print(command.csv ? MarginsCsv(analysis) : MarginsText(analysis, name));
+}
+
+// --load-test STEP: the outlet stepped where the scenario's run leaves the
+// loop, and the figures of the controller's answer.
+Outcome Execute(const LoadTestCommand& command) {
+  Scenario scenario;
+  std::int64_t ticks = command.ticks.value_or(0);
+  std::string name;
+  if (Outcome error = ReadScenario(command.path, command.ticks.has_value(), scenario, ticks, name)) {
+    return error;
+  }
+  LoadTestResult result;
+  if (std::string error = LoadTest(scenario, ticks, command.stepTenths, command.band, result);
+      !error.empty()) {
+    return InputError("--load-test: " + error);
+  }
+  return Print(command.csv ? LoadTestCsv(result) : LoadTestText(result, name));
+}
+
+// --relay: the relay test where the scenario's run leaves the loop.
+Outcome Execute(const RelayCommand& command) {
+  Scenario scenario;
+  std::int64_t ticks = command.ticks.value_or(0);
+  std::string name;
+  if (Outcome error = ReadScenario(command.path, command.ticks.has_value(), scenario, ticks, name)) {
+    return error;
+  }
+  RelayTestResult result;
+  if (std::string error = RelayTest(scenario, ticks, command.amplitudeTenths, result); !error.empty()) {
+    // The runner's own hint: the option that asks for less.
+    const bool range = error.find("beyond 0..100 %") != std::string::npos;
+    return InputError("--relay: " + error + (range ? " (try a smaller --amplitude)" : ""));
+  }
+  return Print(command.csv ? RelayTestCsv(result) : RelayTestText(result, name));
 }
 
 // --compare FILE FILE...: the runs' figures side by side, and their levels
