@@ -106,8 +106,12 @@ describe('the loop tests', () => {
     // WebAssembly with its own libm, against the native runner. Not bit for
     // bit: the sines, cosines and logarithms of the two libraries differ in
     // their last bit, which the searches for the crossovers carry on
-    // (measured: 1e-15 relative in most figures, 2e-11 in Ms's frequency);
-    // held to 1e-9, far below the digits the text shows, which are equal.
+    // (measured: 1e-15 relative in most figures, 2e-11 and 1.9e-9 in Ms's
+    // frequency); held to 1e-9, far below the digits the text shows, which
+    // are equal. Ms's frequency is where |S| peaks: on a flat top a change
+    // of the last bit of |S| moves it by some sqrt(1e-16) = 1e-8 of itself,
+    // so it is held to 1e-6.
+    const tolerance = (name) => (name === 'max_sensitivity_rad_s' ? 1e-6 : 1e-9);
     const csv = await page.eval(`(() => {
       const x = tarnwickTest.page.model.exports;
       const n = x.tw_margins_csv();
@@ -121,7 +125,8 @@ describe('the loop tests', () => {
     assert.equal(cells.length, nativeCells.length);
     cells.forEach((cell, i) => {
       const a = Number(cell), b = Number(nativeCells[i]);
-      if (cell === nativeCells[i] || (Number.isFinite(b) && Math.abs(a - b) <= 1e-9 * Math.abs(b))) return;
+      const tol = tolerance(header.split(',')[i]);
+      if (cell === nativeCells[i] || (Number.isFinite(b) && Math.abs(a - b) <= tol * Math.abs(b))) return;
       assert.fail(`${header.split(',')[i]}: ${cell} in the page, ${nativeCells[i]} in the runner`);
     });
     assert.ok(await page.eval('document.querySelector("#classroom .labtests .bode svg #bode-gain") !== null'));
