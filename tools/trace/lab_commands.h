@@ -1,6 +1,7 @@
 // The tuning lab's commands: --simc and --identify (settings from a model or
 // a step test), --margins (the loop's margins where a run leaves it),
-// --compare (runs side by side) and --sweep (a grid of tunings). Each runs with the values the command line has checked and
+// --compare (runs side by side), --sweep (a grid of tunings) and --check
+// (handed-in runs of an exercise, replayed and checked). Each runs with the values the command line has checked and
 // writes its output.
 #pragma once
 
@@ -13,5 +14,6 @@ Outcome Execute(const IdentifyCommand& command);
 Outcome Execute(const MarginsCommand& command);
 Outcome Execute(const CompareCommand& command);
 Outcome Execute(const SweepCommand& command);
+Outcome Execute(const CheckCommand& command);
 
 }  // namespace tarnwick::trace
