@@ -94,7 +94,7 @@ GoalResult Judge(const ExerciseGoal& goal, const StepFigures& block, bool judged
   } else if (!result.cell.empty()) {
     const char* begin = result.cell.data();
     const char* end = begin + result.cell.size();
-    result.hasFigure = std::from_chars(begin, end, result.figure).ptr == end;
+    result.hasFigure = ReadDouble(begin, end, result.figure).ptr == end;
   }
   if (result.hasFigure && goal.absolute) result.figure = std::fabs(result.figure);
   result.met = judged && result.hasFigure &&

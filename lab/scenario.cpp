@@ -8,6 +8,7 @@
 #include <istream>
 #include <limits>
 
+#include "lab/lab_text.h"
 #include "lab/step_summary.h"
 
 namespace tarnwick {
@@ -385,7 +386,7 @@ bool LineParser::Goal(std::int64_t number, const std::vector<std::string>& field
   }
   goal.atMost = fields[3] == "<=";
   const std::string& value = fields[4];
-  const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), goal.value);
+  const auto [end, ec] = ReadDouble(value.data(), value.data() + value.size(), goal.value);
   if (ec != std::errc() || end != value.data() + value.size() || !std::isfinite(goal.value)) {
     return fail("goal's value \"" + Printable(value) + "\" is not a number");
   }
