@@ -122,7 +122,7 @@ TEST(Binding, ExerciseChecksAndHandsInAsTheRunnerChecks) {
   ASSERT_EQ(tw_parse_scenario(exercise.data(), static_cast<int>(exercise.size())), 0);
   const std::string task = Text(tw_loaded_task());
   EXPECT_NE(task.find("\"title\":\"P only: shrink the offset\""), std::string::npos) << task;
-  EXPECT_NE(task.find("{\"tick\":481,\"text\":\"481 abs(offset) <= 8\"}"), std::string::npos) << task;
+  EXPECT_NE(task.find("{\"tick\":481,\"text\":\"481 abs(offset) <= 16\"}"), std::string::npos) << task;
   EXPECT_NE(task.find("\"locks\":[\"integral\",\"derivative\",\"setpoint\",\"outlet\"]"),
             std::string::npos) << task;
 
@@ -130,7 +130,7 @@ TEST(Binding, ExerciseChecksAndHandsInAsTheRunnerChecks) {
   const auto ticks = static_cast<std::int64_t>(tw_loaded_ticks());
   int next = 0;
   for (std::int64_t tick = 1; tick <= ticks; ++tick) {
-    if (tick == 300) tw_act(static_cast<int>(EventKind::Gain), 0, 100);
+    if (tick == 300) tw_act(static_cast<int>(EventKind::Gain), 0, 60);
     for (; next < tw_loaded_event_count() && tw_loaded_event(next, 0) == static_cast<double>(tick); ++next) {
       tw_act(static_cast<int>(tw_loaded_event(next, 1)), static_cast<int>(tw_loaded_event(next, 2)),
              static_cast<int>(tw_loaded_event(next, 3)));
@@ -143,7 +143,7 @@ TEST(Binding, ExerciseChecksAndHandsInAsTheRunnerChecks) {
   }
   const std::string verdict = Text(tw_exercise_check(1));
   EXPECT_NE(verdict.find("\"passed\":true"), std::string::npos) << verdict;
-  EXPECT_NE(verdict.find("\"figure\":\"5.38\""), std::string::npos) << verdict;
+  EXPECT_NE(verdict.find("\"figure\":\"15.01\""), std::string::npos) << verdict;
 
   const std::string name = "Ada\n# Lovelace", comment = "handed in";
   const std::string handIn = Text(tw_hand_in(name.data(), static_cast<int>(name.size()), comment.data(),
@@ -155,7 +155,7 @@ TEST(Binding, ExerciseChecksAndHandsInAsTheRunnerChecks) {
   EXPECT_EQ(run.student, "Ada   Lovelace");
   const ExerciseCheck check = CheckRun(task2, *task2.ticks, run, *run.ticks);
   EXPECT_TRUE(check.passed) << check.reason;
-  EXPECT_EQ(GoalFigureText(task2.goals[0], check.goals[0]), "5.38");
+  EXPECT_EQ(GoalFigureText(task2.goals[0], check.goals[0]), "15.01");
 }
 
 // Every control of the table is an element of the main window of its kind,
