@@ -217,8 +217,15 @@ export class Classroom {
   }
 
   restart() {
+    // An exercise starts again from its setup: another attempt.
+    const p = this.playing;
+    if (p?.task) {
+      this.play(p.label, p.source, p.scenario);
+      return;
+    }
     ++this.reading;
     this.playing = null;
+    this.page.hooks.fire('play', null);
     this.source = 'free-play';
     this.choice.value = '0';
     this.page.restart();
@@ -315,7 +322,12 @@ export class Classroom {
     this.page.restart();
     this.source = source;
     this.playing = { label, events: scenario.events, captions: scenario.captions, ticks: scenario.ticks, next: 0, nextCaption: 0, live: true, ended: false };
-    this.say(`${label}: playing. Moving a control takes over from the lesson.`);
+    // An exercise's setup plays whatever the student does (exercise.js).
+    if (scenario.task) Object.assign(this.playing, { scenario, source, task: scenario.task, exerciseNumber: scenario.exerciseNumber });
+    this.say(scenario.task
+      ? `${label}: its setup plays whatever you do; reach the goals with the controls that are not locked.`
+      : `${label}: playing. Moving a control takes over from the lesson.`);
+    this.page.hooks.fire('play', this.playing);
     if (!this.page.clock.running) this.page.run();
   }
 
@@ -359,7 +371,7 @@ export class Classroom {
   // Any action not played by the lesson is the student's: the lesson stops
   // playing there, and the run goes on as free play.
   tookOver() {
-    if (this.applying || !this.playing?.live) return;
+    if (this.applying || !this.playing?.live || this.playing.task) return;
     this.playing.live = false;
     this.say(`${this.playing.label}: you took over at ${clockText(this.page.ticks)}; the lesson's further steps will not play.`);
   }
@@ -497,8 +509,10 @@ export class Classroom {
   writeLink() {
     const params = [];
     const lesson = Number(this.choice.value);
+    const exercise = this.playing?.exerciseNumber ?? 0;
     if (lesson > 0) params.push(`lesson=${lesson}`);
-    if (this.page.clock.speed !== 1 || lesson > 0) params.push(`speed=${this.page.clock.speed}`);
+    if (exercise > 0) params.push(`exercise=${exercise}`);
+    if (this.page.clock.speed !== 1 || lesson > 0 || exercise > 0) params.push(`speed=${this.page.clock.speed}`);
     const hash = params.length ? `#${params.join('&')}` : '';
     if (hash === location.hash || (hash === '' && location.hash === '')) return;
     history.replaceState(null, '', `${location.pathname}${location.search}${hash}`);
