@@ -140,3 +140,50 @@ describe('an exercise by its link at 8x, checked by tarnwick-trace --check from 
     });
   }
 });
+
+describe('an exercise file opened with Open scenario', () => {
+  const open = async (page, name, text) => {
+    const file = path.join(work, name);
+    fs.writeFileSync(file, text);
+    const { root } = await page.send('DOM.getDocument');
+    const { nodeId } = await page.send('DOM.querySelector', { nodeId: root.nodeId, selector: '#classroom input[type=file]' });
+    await page.send('DOM.setFileInputFiles', { nodeId, files: [file] });
+  };
+  const notice = (page) => page.eval('document.querySelector("#classroom .notice").textContent');
+  const heading = (page) => page.eval('document.querySelector("#classroom .exercise .task").textContent');
+
+  test('refused as the runner refuses it; played, restarted as another attempt, and checked', async () => {
+    const page = await openPage('#speed=8');
+    try {
+      // One parser: the runner's message for a goal at no event's tick.
+      const bad = 'exercise Short\ngoal 6 iae <= 3\nticks 40\n5 auto\n';
+      await open(page, 'bad.txt', bad);
+      await page.until('document.querySelector("#classroom .notice").textContent.startsWith("bad.txt:")');
+      let refusal = '';
+      try {
+        execFileSync(tracePath, ['--check', 'bad.txt', 'bad.txt'], { cwd: work, stdio: 'pipe' });
+      } catch (error) {
+        refusal = error.stderr.toString().trim();
+      }
+      assert.ok((await notice(page)).startsWith(refusal.replace(/^tarnwick-trace: /, '')), `${await notice(page)} / ${refusal}`);
+
+      const exercise = 'exercise A short step\nlock integral\ngoal 41 overshoot_pct_of_step <= 5\nticks 200\n' +
+        '1 slider 0 300\n1 slider 1 500\n1 gain 60\n1 integral 50\n1 auto\n41 slider 2 600\n';
+      await open(page, 'short.txt', exercise);
+      await page.until('!document.querySelector("#classroom .exercise").hidden');
+      assert.match(await heading(page), /^A short step \(attempt 1\)\. Locked: integral\.$/);
+      await page.click(...await buttonCentre(page, 'Restart'));
+      assert.match(await heading(page), /\(attempt 2\)/);
+      await page.until('tarnwickTest.page.ticks >= 200 && !tarnwickTest.page.clock.running', 120000);
+      const verdict = await page.eval('document.querySelector("#classroom .exercise .verdict").textContent');
+      const handIn = await download(page, 'Hand in');
+      fs.writeFileSync(path.join(work, 'hand-in.txt'), handIn.text);
+      const row = trace(['--check=csv', 'short.txt', 'hand-in.txt']).trim().split('\n')[1].split(',');
+      assert.equal(row[4], verdict === 'Verdict: all goals met' ? 'yes' : 'no', verdict);
+      assert.ok(verdict.includes(`got ${Number(row[2]).toFixed(2)})`) || row[4] === 'yes', `${verdict} / ${row}`);
+      assert.deepEqual(page.errors, []);
+    } finally {
+      await page.send('Page.close').catch(() => {});
+    }
+  });
+});

@@ -194,13 +194,17 @@ export class Exercises {
   markLocks() {
     const locks = this.active?.task.locks ?? [];
     for (const control of this.page.controls.list) {
-      const target = this.page.control(control.role);
-      const node = target?.node ?? target;
-      if (!node?.classList) continue;
       const locked = locks.includes(control.role);
-      node.classList.toggle('locked', locked);
-      if (locked) node.setAttribute('aria-disabled', 'true');
-      else node.removeAttribute('aria-disabled');
+      // The window's control, and the finger strip's for it (both carry the
+      // window's name for it).
+      const target = this.page.control(control.role);
+      const nodes = new Set([target?.node ?? target, ...document.querySelectorAll(`.touch-slider[data-name="${control.name}"]`)]);
+      for (const node of nodes) {
+        if (!node?.classList) continue;
+        node.classList.toggle('locked', locked);
+        if (locked) node.setAttribute('aria-disabled', 'true');
+        else node.removeAttribute('aria-disabled');
+      }
     }
   }
 
