@@ -181,6 +181,11 @@ describe('an exercise file opened with Open scenario', () => {
       const row = trace(['--check=csv', 'short.txt', 'hand-in.txt']).trim().split('\n')[1].split(',');
       assert.equal(row[4], verdict === 'Verdict: all goals met' ? 'yes' : 'no', verdict);
       assert.ok(verdict.includes(`got ${Number(row[2]).toFixed(2)})`) || row[4] === 'yes', `${verdict} / ${row}`);
+      // None ends the exercise: free play, nothing locked.
+      await page.eval(`(() => { const c = document.getElementById('exercise-choice'); c.value = '0'; c.dispatchEvent(new Event('change')); })()`);
+      assert.equal(await page.eval('document.querySelector("#classroom .exercise").hidden'), true);
+      assert.equal(await page.eval('tarnwickTest.page.control("integral").node.getAttribute("aria-disabled")'), null);
+      assert.equal(await page.eval('tarnwickTest.page.ticks < 200'), true, 'free play starts afresh');
       assert.deepEqual(page.errors, []);
     } finally {
       await page.send('Page.close').catch(() => {});

@@ -3,7 +3,9 @@
 // Resume, Restart and the speed; the four lessons, played through the
 // page's own controls with their captions and the step figures of each
 // step; the step test; the run's CSV, scenario and picture; a scenario file
-// played back; links that open a lesson at a speed.
+// played back; links that open a lesson at a speed. An exercise plays
+// here too, its setup whatever the student does (exercise.js shows its
+// task and checks it); Restart plays it again.
 //
 // The figures, the step test, the scenario, the CSV and the picture come
 // from the model module, made by tarnwick-trace's own code for the run's
@@ -155,7 +157,7 @@ export class Classroom {
     this.choice.addEventListener('change', () => {
       const number = Number(this.choice.value);
       if (number > 0) this.startLesson(number);
-      else this.restart();
+      else this.freePlay();
     });
     lessonGroup.append(label, this.choice);
 
@@ -223,6 +225,11 @@ export class Classroom {
       this.play(p.label, p.source, p.scenario);
       return;
     }
+    this.freePlay();
+  }
+
+  // The state of opening in free play: nothing plays.
+  freePlay() {
     ++this.reading;
     this.playing = null;
     this.page.hooks.fire('play', null);

@@ -80,7 +80,7 @@ export class Exercises {
     this.choice.addEventListener('change', () => {
       const number = Number(this.choice.value);
       if (number > 0) this.start(number);
-      else this.classroom.restart();
+      else this.classroom.freePlay();
     });
     this.name = element('input', { type: 'text', id: 'student-name', placeholder: 'Your name', 'aria-label': 'Your name', maxlength: '80' });
     this.handIn = element('button', { type: 'button', disabled: '' }, 'Hand in');
