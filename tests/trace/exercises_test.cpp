@@ -2,6 +2,7 @@
 // reference solution passes, the run that tunes nothing fails), the table
 // and its CSV, and the exit status.
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,54 @@ TEST(Exercises, TableAndExitStatus) {
   const test::ToolRun partly = test::RunCaptured(
       kTrace + " --check 5-load-step /nonexistent/run.txt '" + solution + "'", "partly");
   EXPECT_NE(partly.out.find("passed\n"), std::string::npos) << partly.out;
+}
+
+// The figures the README's table of built-in exercises gives, untuned and
+// for the reference solution, are the runner's table's.
+TEST(Exercises, TheReadmesFiguresAreTheRunners) {
+  const std::string readme = test::ReadAll(std::string(TARNWICK_SOURCE_DIR) + "/README.md");
+  // The figures of a row of the runner's table: "2.48 met  139.69 NOT MET".
+  auto figures = [](const std::string& line) {
+    std::string out;
+    const std::regex figure(R"((\S+) (met|NOT MET))");
+    for (std::sregex_iterator it(line.begin(), line.end(), figure), end; it != end; ++it) {
+      out += (out.empty() ? "" : ", ") + (*it)[1].str();
+    }
+    return out;
+  };
+  int rows = 0;
+  const std::regex row(R"(\n\| `(\d-[a-z-]+)`[^|]*\|[^|]*\| ([^|]*) \| [^|]*: ([^|:]*) \|)");
+  for (std::sregex_iterator it(readme.begin(), readme.end(), row), end; it != end; ++it, ++rows) {
+    const std::string name = (*it)[1];
+    const test::ToolRun run = test::RunCaptured(kTrace + " --check " + name + " '" + kSolutions + name +
+                                                    ".solution.txt' '" + kExercises + name + ".txt'",
+                                                "figures");
+    ASSERT_EQ(run.status, 0) << run.err;
+    // The rows under the heading: the solution's, then the untuned run's.
+    const std::size_t solution = run.out.find("\n", run.out.find("\nfile ") + 1) + 1;
+    const std::size_t untuned = run.out.find("\n", solution) + 1;
+    EXPECT_EQ((*it)[3].str(), figures(run.out.substr(solution, untuned - solution))) << name;
+    EXPECT_EQ((*it)[2].str(), figures(run.out.substr(untuned))) << name;
+  }
+  EXPECT_EQ(rows, 5);
+}
+
+// The README's class table for teachers is what the runner prints for the
+// four hand-ins it names (kept beside the reference solutions).
+TEST(Exercises, TheReadmesClassTableIsTheRunners) {
+  const std::string readme = test::ReadAll(std::string(TARNWICK_SOURCE_DIR) + "/README.md");
+  const std::string command =
+      "$ tarnwick-trace --check 3-derivative-overshoot alice.txt bob.txt carol.txt dan.txt\n";
+  const std::size_t at = readme.find(command);
+  ASSERT_NE(at, std::string::npos) << "the README has no class table";
+  const std::size_t from = at + command.size();
+  const std::string shown = readme.substr(from, readme.find("```", from) - from);
+  const test::ToolRun run = test::RunCaptured(
+      "cd '" + kSolutions + "class' && " + kTrace +
+          " --check 3-derivative-overshoot alice.txt bob.txt carol.txt dan.txt",
+      "class");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(shown, run.out);
 }
 
 }  // namespace
