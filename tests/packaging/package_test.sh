@@ -125,6 +125,8 @@ echo "ok: the package description reads as text, lintian finds no error or warni
 root="$work/root"
 dpkg-deb -x "$package" "$root"
 [ -x "$root/usr/bin/tarnwick" ] || fail "no usr/bin/tarnwick in the package"
+[ -e "$root/usr/share/tarnwick/exercises/1-proportional-offset.txt" ] ||
+  fail "no built-in exercises in the package"
 
 # shellcheck source=tests/e2e/xvfb.sh
 source "$source_dir/tests/e2e/xvfb.sh"
