@@ -191,4 +191,34 @@ describe('an exercise file opened with Open scenario', () => {
       await page.send('Page.close').catch(() => {});
     }
   });
+
+  test('the setup moves a slider the student holds: the thumb is let go first', async () => {
+    const page = await openPage('#speed=8');
+    try {
+      const exercise = 'exercise Held\ngoal 41 iae >= 0\nticks 80\n1 slider 0 300\n41 slider 1 300\n';
+      await open(page, 'held.txt', exercise);
+      await page.until('!document.querySelector("#classroom .exercise").hidden');
+      await page.until('tarnwickTest.page.ticks >= 10');
+      await page.eval('tarnwickTest.stop()');
+      const [x, y] = await page.eval(`(() => {
+        const r = document.querySelector('[data-name="VScroll1(1)"] .thumb').getBoundingClientRect();
+        return [r.x + r.width / 2, r.y + r.height / 2]; })()`);
+      await page.mouse('mouseMoved', x, y, { buttons: 0, button: 'none' });
+      await page.mouse('mousePressed', x, y);
+      await page.mouse('mouseMoved', x, y - 10);
+      await page.eval('tarnwickTest.run()');
+      await page.until('tarnwickTest.page.ticks >= 45');
+      await page.mouse('mouseReleased', x, y - 10);
+      await page.until('tarnwickTest.page.ticks >= 80 && !tarnwickTest.page.clock.running', 60000);
+      assert.equal(await page.eval('tarnwickTest.page.model.sliderPosition(1)'), 300);
+      const handIn = await download(page, 'Hand in');
+      fs.writeFileSync(path.join(work, 'held-in.txt'), handIn.text);
+      const row = trace(['--check=csv', 'held.txt', 'held-in.txt']).trim().split('\n')[1].split(',');
+      assert.equal(row.at(-1), '', `the setup's event is in the run: ${handIn.text}`);
+      assert.equal(row.at(-2), 'yes');
+      assert.deepEqual(page.errors, []);
+    } finally {
+      await page.send('Page.close').catch(() => {});
+    }
+  });
 });

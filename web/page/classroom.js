@@ -372,6 +372,12 @@ export class Classroom {
   // One event through the window's own controls, as the student's input
   // would make it: the slider moves, the button acts.
   act(event) {
+    // An exercise's setup happens whatever the student does: a thumb the
+    // student holds on its slider is let go first (the student's release).
+    if (this.playing?.task) {
+      const bar = this.page.control(this.page.controls.target(event).role);
+      if (bar?.thumbAt != null && bar.releaseThumb) bar.releaseThumb();
+    }
     this.page.apply(event);
   }
 
