@@ -12,8 +12,6 @@
 namespace tarnwick {
 namespace {
 
-constexpr double kTick = 0.25;
-
 std::string Time(double seconds) { return seconds < 0 ? "never" : Fixed(seconds, 2, " s"); }
 
 // The figures a comparison shows, in order: a label and the text of one
@@ -111,6 +109,21 @@ void LevelTrace::AfterTick(std::int64_t tick, const SimulationState& s) {
   c.setPointLast = s.SetPoint;
 }
 
+std::vector<CompareRun> RunCompared(const std::vector<ComparedScenario>& scenarios, double band,
+                                    std::vector<LevelTrace>* traces, std::int64_t from,
+                                    std::int64_t to) {
+  std::vector<CompareRun> runs(scenarios.size());
+  if (traces) traces->reserve(traces->size() + scenarios.size());
+  for (std::size_t i = 0; i < scenarios.size(); ++i) {
+    StepSummary steps(band);
+    if (traces) traces->emplace_back(from, to, kCompareColumns);
+    RunTrace(*scenarios[i].scenario, scenarios[i].ticks,
+             TraceOutputs{.summary = &steps, .observer = traces ? &traces->back() : nullptr});
+    runs[i] = {scenarios[i].name, steps.Blocks()};
+  }
+  return runs;
+}
+
 std::string CompareText(const std::vector<CompareRun>& runs) {
   constexpr std::size_t kLabel = 20, kColumn = 30;
   std::size_t blocks = 0;
@@ -160,24 +173,10 @@ std::string CompareSvg(const std::vector<CompareRun>& runs, const std::vector<Le
     const float y = static_cast<float>(kHeight * step / 5.0);
     plot.DrawLine(static_cast<float>(kWidth), y, 0, y, kGridColour);
   }
-  // Across, a line at every whole multiple of a round time step, about
-  // every 50 to 120 pixels as on the trend.
-  const double fromSeconds = static_cast<double>(from) * kTick;  // the sample after tick `from`
-  const double toSeconds = static_cast<double>(to) * kTick;
-  const double span = std::max(kTick, toSeconds - fromSeconds);
-  double gridStep = 0;
-  for (const double step : {0.25, 0.5, 1.0, 2.0, 5.0, 10.0, 20.0, 30.0, 60.0, 120.0, 300.0, 600.0,
-                            1200.0, 1800.0, 3600.0, 7200.0, 14400.0, 36000.0, 86400.0}) {
-    gridStep = step;
-    if (span / step <= 12) break;
-  }
-  std::vector<double> gridTimes;
-  for (double t = std::ceil(fromSeconds / gridStep) * gridStep; t <= toSeconds; t += gridStep) {
-    gridTimes.push_back(t);
-  }
-  auto timeX = [&](double t) { return (t - fromSeconds) / span * kWidth; };
-  for (const double t : gridTimes) {
-    const auto x = static_cast<float>(timeX(t));
+  // Across, the time grid.
+  const TimeGrid grid = MakeTimeGrid(from, to);
+  for (const double t : grid.times) {
+    const auto x = static_cast<float>(grid.X(t, kWidth));
     plot.DrawLine(x, 0, x, static_cast<float>(kHeight), kGridColour);
   }
   // Each run: the set point (thin), then the level (thick), in its colour.
@@ -223,16 +222,15 @@ std::string CompareSvg(const std::vector<CompareRun>& runs, const std::vector<Le
   SvgFigure figure(kLeft + kWidth + 16, height);
   figure.Text(kLeft, 20,
               "Tank level of " + std::to_string(runs.size()) + " runs, " +
-                  Fixed(fromSeconds, 2, " s") + " to " + Fixed(toSeconds, 2, " s"),
+                  Fixed(grid.fromSeconds, 2, " s") + " to " + Fixed(grid.toSeconds, 2, " s"),
               13);
   figure.Picture(plot, "levels", kLeft, kTop);
   for (int step = 0; step <= 5; ++step) {
     figure.Text(kLeft - 6, kTop + kHeight - kHeight * step / 5.0 + 4,
                 std::to_string(step * 20) + " %", 10, "end");
   }
-  for (const double t : gridTimes) {
-    figure.Text(kLeft + timeX(t), kTop + kHeight + 14,
-                Fixed(t, gridStep < 1 ? 2 : 0, " s"), 10, "middle");
+  for (const double t : grid.times) {
+    figure.Text(kLeft + grid.X(t, kWidth), kTop + kHeight + 14, grid.Label(t), 10, "middle");
   }
   for (std::size_t r = 0; r < runs.size(); ++r) {
     const double y = legendTop + kLegendRow * static_cast<double>(r);

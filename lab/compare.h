@@ -41,6 +41,20 @@ struct CompareRun {
   std::vector<StepFigures> blocks;
 };
 
+// A scenario to compare, run for `ticks`, shown as `name`.
+struct ComparedScenario {
+  std::string name;
+  const Scenario* scenario = nullptr;
+  std::int64_t ticks = 0;
+};
+
+// Runs each scenario, keeping its step figures (band: the settling band's
+// half width, % of level) and, where `traces` is given, its level over
+// ticks [from, to] for the overlay.
+std::vector<CompareRun> RunCompared(const std::vector<ComparedScenario>& scenarios, double band,
+                                    std::vector<LevelTrace>* traces, std::int64_t from,
+                                    std::int64_t to);
+
 // One column per run: a heading per block, then its figures.
 std::string CompareText(const std::vector<CompareRun>& runs);
 // One row per run and block, the run's name first.

@@ -3,8 +3,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 #include "lab/lab_text.h"
+#include "lab/loop_analysis.h"
 #include "lab/trace_run.h"
 
 namespace tarnwick {
@@ -46,7 +48,10 @@ class Recorder : public TickObserver {
     if (tick > kWarmUpTicks && tick <= holdEnd) {
       worstHold = std::max(worstHold, std::fabs(static_cast<double>(s.MeasuredValue) - level));
     }
-    if (tick == holdEnd) levelBefore = s.MeasuredValue;
+    if (tick == holdEnd) {
+      levelBefore = s.MeasuredValue;
+      if (!held) held = std::make_shared<SimulationState>(s);
+    }
     if (stepTick > 0 && tick == stepTick) demandAfter = s.ValveDemand;
     if (stepTick > 0 && tick >= stepTick && !stopped) {
       const double pv = s.MeasuredValue;
@@ -63,7 +68,32 @@ class Recorder : public TickObserver {
   double demandBefore = 0, demandAfter = 0, levelBefore = 0, worstHold = 0;
   bool stopped = false, stoppedHigh = false;
   std::vector<double> change;
+  std::shared_ptr<SimulationState> held;  // the state where the level was held
 };
+
+// The response of the plant linearised at `held` to a step of `step` % of
+// the valve demand, over `samples` samples: y after 0, 1, ... ticks of the
+// step, as the record has it.
+std::vector<double> SmallSignalStep(const SimulationState& held, double step,
+                                    std::size_t samples) {
+  const LinearPlant plant = LinearisePlant(held).plant;
+  const int n = plant.order;
+  std::vector<double> x(static_cast<std::size_t>(n), 0.0), next(x.size());
+  std::vector<double> y;
+  y.reserve(samples);
+  for (std::size_t j = 0; j < samples; ++j) {
+    double level = 0;
+    for (int i = 0; i < n; ++i) level += plant.c[i] * x[i];
+    y.push_back(level);
+    for (int i = 0; i < n; ++i) {
+      double sum = plant.b[i] * step;
+      for (int k = 0; k < n; ++k) sum += plant.a[i * n + k] * x[k];
+      next[i] = sum;
+    }
+    x.swap(next);
+  }
+  return y;
+}
 
 // Keeps the outlet valve's opening as a run leaves it.
 class OutletAtEnd : public TickObserver {
@@ -79,9 +109,15 @@ std::string Percent(double value, const char* format = "%.2f") { return Format(f
 
 }  // namespace
 
+std::string DeadTimeText(const ModelFit& fit) {
+  return fit.deadTime == 0 ? "0 s (at its lower limit)" : Short(fit.deadTime) + " s";
+}
+
+double TestLevel(const OperatingPoint& p) { return LevelPosition(p.level) / 10.0; }
+
 double OutputStep(const OperatingPoint& p) {
   if (p.step != 0) return p.step;
-  return p.level <= 50 ? kDefaultOutputStep : -kDefaultOutputStep;
+  return TestLevel(p) <= 50 ? kDefaultOutputStep : -kDefaultOutputStep;
 }
 
 std::string RunStepTest(const OperatingPoint& p, StepTest& test) {
@@ -94,13 +130,32 @@ std::string RunStepTest(const OperatingPoint& p, StepTest& test) {
   Scenario scenario = WarmUp(p);
   scenario.events.push_back({.tick = kWarmUpTicks + 1, .kind = EventKind::Manual});
   Recorder hold;
-  hold.level = LevelPosition(p.level) / 10.0;
+  hold.level = TestLevel(p);
   hold.holdEnd = holdEnd;
   RunTrace(scenario, holdEnd, TraceOutputs{.observer = &hold});
   if (hold.worstHold > 0.05) {
-    return "the level does not settle at " + Percent(hold.level, "%.1f") +
-           " % with the outlet valve at " + Percent(p.outletPosition / 10.0, "%.1f") +
-           " % (the pump cannot hold it there)";
+    const std::string where = "the level does not settle at " + Percent(hold.level, "%.1f") +
+                              " % with the outlet valve at " +
+                              Percent(p.outletPosition / 10.0, "%.1f") + " %";
+    const SimulationState& h = *hold.held;
+    if (h.MeasuredValue < hold.level || h.ValveDemand > 0) {
+      return where + " (the pump cannot hold it there)";
+    }
+    // Too high with the output at 0: only the shut control valve's leakage
+    // flows in. Against the outflow at the wanted level (the outlet's flow
+    // goes with the root of its head plus the level), it either fills the
+    // tank on its own, or nearly matches the outflow, and the level comes
+    // down too slowly to settle in the warm-up.
+    const double outflow = static_cast<double>(h.OutletCv) *
+                           std::sqrt(static_cast<double>(h.OutletHead) + hold.level);
+    if (h.SupplyFlow >= outflow) {
+      return where + ": even shut, the control valve leaks, and its leakage fills the tank faster "
+                     "than so small an opening drains it at that level; open the outlet valve "
+                     "further";
+    }
+    return where + ": with the output at 0 % only the shut control valve's leakage flows in, "
+                   "nearly as much as so small an opening drains at that level, and the level "
+                   "comes down too slowly to settle; open the outlet valve further";
   }
   const double target = std::nearbyint((hold.demandBefore + step) * 10);
   if (target < 0 || target > 1000) {
@@ -132,6 +187,7 @@ std::string RunStepTest(const OperatingPoint& p, StepTest& test) {
            " within " + Percent(static_cast<double>(test.record.change.size()) * kTick) +
            " s of the step: too little room for the step's response there";
   }
+  test.smallSignal = SmallSignalStep(*run.held, test.record.step, test.record.change.size());
   return {};
 }
 
@@ -155,8 +211,39 @@ StepFigures ClosedLoopStep(const OperatingPoint& p, int gainPosition, int integr
 
 std::string Identify(const OperatingPoint& p, Identification& r) {
   if (std::string error = RunStepTest(p, r.test); !error.empty()) return error;
-  r.firstOrder = FitFirstOrder(r.test.record);
-  r.integrator = FitIntegrator(r.test.record);
+  const StepRecord& record = r.test.record;
+  r.firstOrder = FitFirstOrder(record);
+  const double seconds = static_cast<double>(record.change.size()) * record.sampleTime;
+  if (seconds < kRecordDeadTimes * r.firstOrder.deadTime) {
+    r.test.stepRoom = true;
+    return "the record of " + Percent(seconds) + " s (the level left the band of " +
+           Short(kMargin) + " % from the top or the bottom) is shorter than " +
+           Short(kRecordDeadTimes) + " dead times (theta " + Short(r.firstOrder.deadTime) +
+           " s): too short for the fits to tell a lag from dead time";
+  }
+  r.integrator = FitIntegrator(record);
+  r.secondOrder = FitSecondOrder(record, r.firstOrder);
+  // The step's gain against the small-signal gain over the same record.
+  double ss = 0, sy = 0;
+  for (std::size_t j = 0; j < record.change.size(); ++j) {
+    ss += r.test.smallSignal[j] * r.test.smallSignal[j];
+    sy += r.test.smallSignal[j] * record.change[j];
+  }
+  r.slopeRatio = ss > 0 ? sy / ss : 1;
+  if (r.slopeRatio > kSlopeFactor || r.slopeRatio < 1 / kSlopeFactor) {
+    r.warning = "the step's gain is " + Short(r.slopeRatio) +
+                " times the small-signal gain (more than " + Short(kSlopeFactor) +
+                " times apart): the step reaches a bend of the valve's curve, so the fits and "
+                "the settings describe this step, not the loop about " +
+                Percent(TestLevel(p), "%.1f") + " %; a smaller step measures the loop there";
+  }
+  r.secondOrderModel = ProcessModel{.gain = r.secondOrder.gain,
+                                    .timeConstant = r.secondOrder.timeConstant,
+                                    .secondLag = r.secondOrder.secondLag,
+                                    .deadTime = r.secondOrder.deadTime,
+                                    .closedLoopTime = p.tauc};
+  r.secondOrderError = CheckModel(r.secondOrderModel);
+  if (r.secondOrderError.empty()) r.secondOrderSettings = ToController(Simc(r.secondOrderModel));
   r.integratorBetter = r.integrator.rms <= r.firstOrder.rms;
   const ModelFit& best = r.integratorBetter ? r.integrator : r.firstOrder;
   r.model = ProcessModel{.integrating = r.integratorBetter,
@@ -168,7 +255,7 @@ std::string Identify(const OperatingPoint& p, Identification& r) {
     return "the fitted model cannot be tuned: " + error;
   }
   r.settings = ToController(Simc(r.model));
-  r.closedLoopStep = p.level + 10 <= 100 - kSetPointRoom ? 10 : -10;
+  r.closedLoopStep = TestLevel(p) + 10 <= 100 - kSetPointRoom ? 10 : -10;
   r.closedLoop = ClosedLoopStep(p, r.settings.gainPosition, r.settings.integralPosition,
                                 r.settings.derivativePosition, r.closedLoopStep);
   return {};
@@ -183,16 +270,24 @@ std::string IdentifyReport(const OperatingPoint& p, const Identification& r) {
           Percent(t.outputAfter) + " % (" + Percent(t.record.step, "%+.2f") + ") at " +
           Percent(static_cast<double>(t.stepTick - 1) * kTick) + " s; measured value recorded for " +
           Percent(static_cast<double>(t.record.change.size()) * kTick) + " s\n";
+  text += "small-signal check: the step's gain is " + Short(r.slopeRatio) +
+          " times the plant's linearised where the level was held, over the same record\n";
+  if (!r.warning.empty()) text += "warning: " + r.warning + "\n";
   const ModelFit& f = r.firstOrder;
   const ModelFit& i = r.integrator;
+  const ModelFit& o = r.secondOrder;
   text += "first-order lag with dead time: K " + Short(f.gain) + " %/%, tau " +
-          Short(f.timeConstant) + " s, theta " + Short(f.deadTime) + " s; residual " +
+          Short(f.timeConstant) + " s, theta " + DeadTimeText(f) + "; residual " +
           Short(f.rms) + " % rms\n";
   if (!f.limit.empty()) text += "  (" + f.limit + ")\n";
   text += "integrator with dead time:      Ki " + Short(i.gain) + " %/s per %, theta " +
-          Short(i.deadTime) + " s; residual " + Short(i.rms) + " % rms\n";
+          DeadTimeText(i) + "; residual " + Short(i.rms) + " % rms\n";
   if (!i.limit.empty()) text += "  (" + i.limit + ")\n";
-  text += std::string("better fit: ") +
+  text += "two lags with dead time:        K " + Short(o.gain) + " %/%, tau1 " +
+          Short(o.timeConstant) + " s, tau2 " + Short(o.secondLag) + " s, theta " +
+          DeadTimeText(o) + "; residual " + Short(o.rms) + " % rms\n";
+  if (!o.limit.empty()) text += "  (" + o.limit + ")\n";
+  text += std::string("better of the first two fits: ") +
           (r.integratorBetter ? "integrator with dead time" : "first-order lag with dead time") +
           "\n";
   text += SimcReport(r.model);
@@ -201,6 +296,22 @@ std::string IdentifyReport(const OperatingPoint& p, const Identification& r) {
           " % with these settings, from " + Percent(LevelPosition(p.level) / 10.0, "%.1f") +
           " % to " + Percent(b.setPoint, "%.1f") + " %:\n";
   text += BlockText(b);
+  // The two-lag fit's settings, after the figures of the ones tried: for
+  // comparison, with the derivative the second lag gives.
+  text += "SIMC from the two-lag fit";
+  if (!r.secondOrderError.empty()) {
+    text += ": the model cannot be tuned: " + r.secondOrderError + "\n";
+  } else {
+    // Indented: the report's own settings line stays the only one that
+    // starts a line.
+    text += ":\n";
+    const std::string simc = SimcReport(r.secondOrderModel);
+    for (std::size_t at = 0; at < simc.size();) {
+      const std::size_t end = simc.find('\n', at);
+      text += "  " + simc.substr(at, end - at + 1);
+      at = end + 1;
+    }
+  }
   return text;
 }
 

@@ -1,5 +1,7 @@
-// An open-loop step test on the plant, the two model fits, SIMC's settings
-// for the better fit, and a closed-loop set-point step with them.
+// An open-loop step test on the plant, the three model fits, SIMC's settings
+// for the better of the first-order and the integrator fits (and, beside
+// them, for the two-lag fit), and a closed-loop set-point step with the
+// former.
 //
 // The test: outlet valve set, the controller in AUTO with a firm tuning
 // (gain 6, integral 5 s) brings the level to the operating point over
@@ -28,15 +30,29 @@ constexpr double kLowestTestLevel = 10, kHighestTestLevel = 90;
 constexpr double kDefaultOutputStep = 5;  // %, towards the side with more room
 
 struct OperatingPoint {
-  double level = 50;               // % (on the set point slider's 0.1 grid)
+  double level = 50;               // %, held where the set point slider's 0.1 grid puts it
   std::int16_t outletPosition = 300;  // outlet valve slider, 0..1000
   double step = 0;                 // output step, %; 0: 5 % up at 50 % and below, else down
   double tauc = -1;                // SIMC's tauc, s; negative: the dead time
 };
 
+// The level a test holds: `level` on the set point slider's 0.1 grid.
+// Every choice the test makes by the level is made on this.
+double TestLevel(const OperatingPoint& point);
+
 // The output step a test makes: `step`, or the default's 5 % the way the
 // level has more room.
 double OutputStep(const OperatingPoint& point);
+
+// The shortest record the fits are given, in dead times of the first-order
+// fit: the response after its dead time must run on for several more for a
+// lag's bend to show apart from the delay (the dead time's search covers
+// the first half of the record).
+constexpr double kRecordDeadTimes = 5;
+// The step's gain and the plant's small-signal gain at the operating point
+// may differ by this factor (either way) before the report warns that the
+// step has left the straight part of the valve's curve.
+constexpr double kSlopeFactor = 1.25;
 
 struct StepTest {
   double outputBefore = 0;  // % held before the step
@@ -48,14 +64,28 @@ struct StepTest {
   // or the level leaves the record's band at once. A smaller step, or one
   // the other way, may do (the runner's --step).
   bool stepRoom = false;
+  // The record over the same stretch from the plant linearised where the
+  // level was held (lab/loop_analysis.h): the response to a step of
+  // record.step were the plant as straight as at its operating point.
+  std::vector<double> smallSignal;
 };
 
 struct Identification {
   StepTest test;
-  ModelFit firstOrder, integrator;
+  ModelFit firstOrder, integrator, secondOrder;
   bool integratorBetter = false;
-  ProcessModel model;          // the better fit, with tauc
+  ProcessModel model;          // the better of the first-order and integrator fits, with tauc
   ControllerSettings settings;  // SIMC's, on the sliders
+  ProcessModel secondOrderModel;           // the two-lag fit, with tauc
+  ControllerSettings secondOrderSettings;  // SIMC's for it (if the model can be tuned)
+  std::string secondOrderError;            // why it cannot, or empty
+  // The step's gain over the small-signal gain: the least-squares factor
+  // between the record and test.smallSignal. 1 where the plant is
+  // straight over the step; far from it where the step runs into a bend of
+  // the valve's curve (its flat foot), and the fits describe the step, not
+  // the plant about its operating point.
+  double slopeRatio = 1;
+  std::string warning;  // on the step's slope, or empty
   StepFigures closedLoop;         // the set-point step with those settings
   double closedLoopStep = 10;   // +10, or -10 above 80 % (10 % of room kept at the top)
 };
@@ -73,6 +103,10 @@ StepFigures ClosedLoopStep(const OperatingPoint& point, int gainPosition, int in
                          int derivativePosition, double step);
 
 std::string IdentifyReport(const OperatingPoint& point, const Identification& result);
+
+// A fit's dead time with its unit, "1.953 s"; one on the search's lower
+// limit (0 exactly) says so: "0 s (at its lower limit)".
+std::string DeadTimeText(const ModelFit& fit);
 
 // The step test on a run: the outlet valve where a run of `scenario` over
 // `ticks` ticks leaves it (point.outletPosition is set so), the

@@ -1,6 +1,8 @@
 // SVG figures of the tuning tools.
 #include "lab/lab_svg.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "lab/lab_text.h"
@@ -21,7 +23,11 @@ void SvgFigure::Text(double x, double y, const std::string& text, double size, c
     body_ += " transform=\"rotate(" + std::to_string(rotate) + " " + Number(x) + " " + Number(y) +
              ")\"";
   }
-  body_ += ">" + SvgEscaped(text) + "</text>\n";
+  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on the
+  // chained operator+ once this is inlined.
+  body_ += '>';
+  body_ += SvgEscaped(text);
+  body_ += "</text>\n";
 }
 
 void SvgFigure::Rect(double x, double y, double width, double height, Colour fill,
@@ -52,5 +58,25 @@ std::string SvgFigure::Document() const {
          "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n" +
          body_ + "</svg>\n";
 }
+
+TimeGrid MakeTimeGrid(std::int64_t from, std::int64_t to) {
+  constexpr double kTick = 0.25;
+  TimeGrid grid;
+  grid.fromSeconds = static_cast<double>(from) * kTick;
+  grid.toSeconds = static_cast<double>(to) * kTick;
+  grid.span = std::max(kTick, grid.toSeconds - grid.fromSeconds);
+  for (const double step : {0.25, 0.5, 1.0, 2.0, 5.0, 10.0, 20.0, 30.0, 60.0, 120.0, 300.0, 600.0,
+                            1200.0, 1800.0, 3600.0, 7200.0, 14400.0, 36000.0, 86400.0}) {
+    grid.step = step;
+    if (grid.span / step <= 12) break;
+  }
+  for (double t = std::ceil(grid.fromSeconds / grid.step) * grid.step; t <= grid.toSeconds;
+       t += grid.step) {
+    grid.times.push_back(t);
+  }
+  return grid;
+}
+
+std::string TimeGrid::Label(double t) const { return Fixed(t, step < 1 ? 2 : 0, " s"); }
 
 }  // namespace tarnwick

@@ -79,11 +79,14 @@ void StepSummary::AfterEvents(std::int64_t tick, const Settings& before, const S
   }
   const bool changed = !(before == after);
   if (open_ && !changed && tick != openAt_) return;
+  // A block opened without a change is the run's first, or one opened on
+  // request (OpenBlockAt) where the events left everything as it was.
+  const bool first = !open_;
   if (open_) CloseBlock();
   block_ = StepFigures{};
   block_.firstTick = tick;
   block_.band = band_;
-  block_.change = changed ? DescribeChange(before, after) : "start";
+  block_.change = changed ? DescribeChange(before, after) : first ? "start" : "no net change";
   block_.setPointStep = changed && before.slider[2] != after.slider[2];
   block_.levelBefore = levelBefore;
   block_.setPointBefore = setPointBefore;

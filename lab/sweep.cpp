@@ -407,9 +407,21 @@ std::string SweepHeatMap(const SweepPlan& plan, const std::vector<SweepPoint>& p
     std::snprintf(text, sizeof text, v >= 100 ? "%.0f" : "%.3g", v);
     return std::string(text);
   };
+  // A run's own figure. A settling time is a whole number of ticks, a
+  // quarter second at most two decimals from a whole second: written in
+  // full (10.25 s, not 10.2 s, which no run can take, nor printf's halves
+  // to even), its zeros after the point left off. IAE and overshoot are
+  // not on a grid: three digits of them say what a colour can.
+  auto figureText = [&](double v) {
+    if (measure != SweepMeasure::Settling) return number(v);
+    std::string text = Format("%.2f", v);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+    return text;
+  };
   if (low <= high) {
-    figure.Text(barLeft + kBarWidth + 4, kTop + 10, number(high), 10);
-    figure.Text(barLeft + kBarWidth + 4, kTop + plotHeight, number(low), 10);
+    figure.Text(barLeft + kBarWidth + 4, kTop + 10, figureText(high), 10);
+    figure.Text(barLeft + kBarWidth + 4, kTop + plotHeight, figureText(low), 10);
     // Round values between the ends, so that the scale can be read: 1, 2
     // and 5 times a power of ten (only the powers when that gives more than
     // six), each a tick on the bar at its value, left out near the ends.
@@ -483,7 +495,8 @@ std::string SweepHeatMap(const SweepPlan& plan, const std::vector<SweepPoint>& p
     const std::string shortName = measure == SweepMeasure::Iae        ? "IAE"
                                   : measure == SweepMeasure::Settling ? "settling time"
                                                                       : "overshoot";
-    figure.Text(legendLeft + 14, y + 13, shortName + " " + number(value(b)) + " " + measureUnit, 10);
+    figure.Text(legendLeft + 14, y + 13, shortName + " " + figureText(value(b)) + " " + measureUnit,
+                10);
     y += 13;
     if (ties > 1) {
       figure.Text(legendLeft + 14, y + 13,

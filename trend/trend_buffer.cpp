@@ -52,21 +52,24 @@ void AgeTrendSamples(SimulationState& s, std::int16_t pen) {
   for (int j = kUsedSamples - 2; j >= 0; --j) samples[j + 1] = samples[j];
 }
 
-void WriteTickSamples(SimulationState& s, const Canvas& trendPicture) {
+void TickPenValues(const SimulationState& s, float values[kDrawnPens]) {
   // The offset is added into a temporary 32-bit value; the state keeps the
   // controller terms themselves.
-  const float values[kDrawnPens] = {
-      0,
-      s.SetPoint,
-      s.MeasuredValue,
-      static_cast<float>(static_cast<double>(s.ControlError) + kPenTable[3].offset),
-      static_cast<float>(static_cast<double>(s.ProportionalTerm) + kPenTable[4].offset),
-      static_cast<float>(static_cast<double>(s.IntegralTerm) + kPenTable[5].offset),
-      static_cast<float>(static_cast<double>(s.DerivativeTerm) + kPenTable[6].offset),
-      s.ControllerOutput,
-      s.ValvePosition,
-      s.OutletValvePosition,
-  };
+  values[0] = 0;
+  values[1] = s.SetPoint;
+  values[2] = s.MeasuredValue;
+  values[3] = static_cast<float>(static_cast<double>(s.ControlError) + kPenTable[3].offset);
+  values[4] = static_cast<float>(static_cast<double>(s.ProportionalTerm) + kPenTable[4].offset);
+  values[5] = static_cast<float>(static_cast<double>(s.IntegralTerm) + kPenTable[5].offset);
+  values[6] = static_cast<float>(static_cast<double>(s.DerivativeTerm) + kPenTable[6].offset);
+  values[7] = s.ControllerOutput;
+  values[8] = s.ValvePosition;
+  values[9] = s.OutletValvePosition;
+}
+
+void WriteTickSamples(SimulationState& s, const Canvas& trendPicture) {
+  float values[kDrawnPens];
+  TickPenValues(s, values);
   // H cannot change within the tick: read it once for the nine samples.
   const double height = trendPicture.InnerHeight();
   for (std::int16_t pen = 1; pen < kDrawnPens; ++pen) {

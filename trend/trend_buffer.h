@@ -36,6 +36,10 @@ void WriteTrendSample(SimulationState& s, const Canvas& trendPicture, std::int16
 // Moves the pen's samples 0..399 one place older; 400 drops out, 401 untouched.
 void AgeTrendSamples(SimulationState& s, std::int16_t pen);
 
+// The values the pens record at this tick, in % of the trend's height (the
+// controller terms with their +50 offset); pen 0 records 0.
+void TickPenValues(const SimulationState& s, float values[kDrawnPens]);
+
 // The nine samples of one tick, pens 1..9 in order, with this tick's values.
 void WriteTickSamples(SimulationState& s, const Canvas& trendPicture);
 

@@ -24,15 +24,21 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/number_text.h"
+#include "lab/compare.h"
 #include "lab/csv_row.h"
 #include "lab/exercise.h"
 #include "lab/identify.h"
 #include "lab/live_run.h"
+#include "lab/run_plot.h"
+#include "lab/loop_analysis.h"
+#include "lab/loop_picture.h"
+#include "lab/loop_tests.h"
 #include "lab/scenario.h"
 #include "lab/step_summary.h"
 #include "lab/svg_canvas.h"
@@ -78,6 +84,12 @@ struct Page {
 };
 
 std::unique_ptr<Page> g_page;
+// The run before the last start, to compare the new one with.
+struct EarlierRun {
+  Scenario scenario;
+  std::int64_t ticks = 0;
+};
+std::optional<EarlierRun> g_earlier;
 std::vector<char> g_text;
 Scenario g_loaded;  // the last scenario file the page opened
 
@@ -120,6 +132,7 @@ TW_EXPORT(tw_window_json) int tw_window_json() { return SetText(WindowJson()); }
 // A fresh simulation, as the window's load step makes it. Returns the tick
 // interval in ms that start-up asked for.
 TW_EXPORT(tw_start) int tw_start() {
+  if (g_page && g_page->run.Ticks() > 0) g_earlier = EarlierRun{g_page->run.RunSoFar(), g_page->run.Ticks()};
   g_page.reset();  // the old run's memory goes before the new one's is taken
   g_page = std::make_unique<Page>();
   return g_page->run.Start();
@@ -275,6 +288,74 @@ TW_EXPORT(tw_identified) int tw_identified(int setting) {
 // tarnwick-trace --svg --at draws them for the run's scenario named `name`.
 TW_EXPORT(tw_picture_svg) int tw_picture_svg(const char* name, int length) {
   return SetText(PicturesAfterRun(g_page->run.RunSoFar(), g_page->run.Ticks(), TextAt(name, length)));
+}
+
+// The whole run so far as tarnwick-trace --plot draws it for the run's
+// scenario named `name`, over ticks [from, to] (put within the run; 0 for
+// `to`: the last tick). Returns 0 before the run has two ticks.
+TW_EXPORT(tw_run_plot_svg) int tw_run_plot_svg(double from, double to, const char* name, int length) {
+  const std::int64_t ticks = g_page->run.Ticks();
+  if (ticks < 2) return 0;
+  const auto first = std::clamp<std::int64_t>(static_cast<std::int64_t>(from), 1, ticks - 1);
+  const auto last = to <= 0 ? ticks : std::clamp<std::int64_t>(static_cast<std::int64_t>(to), first + 1, ticks);
+  return SetText(RunPlotAfterRun(g_page->run.RunSoFar(), ticks, first, last, TextAt(name, length)));
+}
+
+// Whether a run came before this one (a restart, a lesson chosen).
+TW_EXPORT(tw_has_earlier_run) int tw_has_earlier_run() { return g_earlier.has_value(); }
+
+// The earlier run beside this one, as tarnwick-trace --compare gives them
+// for their scenarios: the figures side by side (`svg` 0) or the levels
+// overlaid over the longer run (`svg` 1). `names` is the earlier run's
+// name, a line end, then this run's. Returns 0 without an earlier run.
+TW_EXPORT(tw_compare) int tw_compare(int svg, const char* names, int length) {
+  if (!g_earlier || g_page->run.Ticks() < 1) return 0;
+  const std::string both = TextAt(names, length);
+  const std::size_t end = std::min(both.size(), both.find('\n'));
+  const Scenario now = g_page->run.RunSoFar();
+  const std::vector<ComparedScenario> scenarios = {
+      {both.substr(0, end), &g_earlier->scenario, g_earlier->ticks},
+      {end < both.size() ? both.substr(end + 1) : std::string(), &now, g_page->run.Ticks()}};
+  const std::int64_t longest = std::max(g_earlier->ticks, g_page->run.Ticks());
+  std::vector<LevelTrace> traces;
+  const std::vector<CompareRun> runs =
+      RunCompared(scenarios, 0.5, svg ? &traces : nullptr, 1, std::max<std::int64_t>(2, longest));
+  return SetText(svg ? CompareSvg(runs, traces, 1, std::max<std::int64_t>(2, longest)) : CompareText(runs));
+}
+
+// The loop analysis where the run stands: the state after its last tick,
+// with the settings as they are now (a tuning slider moved while the clock
+// stands counts at once). The text of tarnwick-trace --margins for the
+// run's scenario named `name`, once no change is pending.
+TW_EXPORT(tw_margins) int tw_margins(const char* name, int length) {
+  return SetText(MarginsText(AnalyseLoop(g_page->state, g_page->run.Ticks()), TextAt(name, length)));
+}
+// The same as tarnwick-trace --margins=csv gives it: every figure as the
+// double it is, to hold the WebAssembly build to the native one.
+TW_EXPORT(tw_margins_csv) int tw_margins_csv() {
+  return SetText(MarginsCsv(AnalyseLoop(g_page->state, g_page->run.Ticks())));
+}
+// Its Bode and Nyquist plots as tarnwick-trace --margins --svg draws them,
+// without the sine tests (a dozen runs of minutes of plant time each).
+TW_EXPORT(tw_margins_svg) int tw_margins_svg(const char* name, int length) {
+  return SetText(LoopSvg(AnalyseLoop(g_page->state, g_page->run.Ticks()), {}, TextAt(name, length)));
+}
+
+// tarnwick-trace --load-test STEP NAME, STEP `stepTenths` / 10 points, and
+// --relay --amplitude A NAME, A `amplitudeTenths` / 10 %, each on the run
+// so far (a copy: the run itself goes on untouched) named `name`. The
+// length of the text, or of the error with a negative sign.
+TW_EXPORT(tw_load_test) int tw_load_test(int stepTenths, const char* name, int length) {
+  LoadTestResult result;
+  const std::string error = LoadTest(g_page->run.RunSoFar(), g_page->run.Ticks(), stepTenths, 0.5, result);
+  if (!error.empty()) return -SetText(error);
+  return SetText(LoadTestText(result, TextAt(name, length)));
+}
+TW_EXPORT(tw_relay_test) int tw_relay_test(int amplitudeTenths, const char* name, int length) {
+  RelayTestResult result;
+  const std::string error = RelayTest(g_page->run.RunSoFar(), g_page->run.Ticks(), amplitudeTenths, result);
+  if (!error.empty()) return -SetText(error);
+  return SetText(RelayTestText(result, TextAt(name, length)));
 }
 
 // A scenario parsed as tarnwick-trace parses it and checked as it plays

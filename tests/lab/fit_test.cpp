@@ -47,7 +47,9 @@ TEST(Fit, RecoversKnownModels) {
       const ModelFit fit = m.integrating ? FitIntegrator(r) : FitFirstOrder(r);
       const double tolerance = quantised ? 1e-3 : 1e-5;
       EXPECT_NEAR(fit.gain / m.gain, 1, tolerance);
-      if (!m.integrating) EXPECT_NEAR(fit.timeConstant / m.tau, 1, tolerance);
+      if (!m.integrating) {
+        EXPECT_NEAR(fit.timeConstant / m.tau, 1, tolerance);
+      }
       EXPECT_NEAR(fit.deadTime, m.theta, quantised ? 0.01 : 1e-4);
       EXPECT_LT(fit.rms, quantised ? 1e-5 : 1e-7);
     }
@@ -81,6 +83,70 @@ TEST(Fit, AFitAtItsSearchLimitIsFlagged) {
   const ModelFit ramp2 = FitIntegrator(late);
   EXPECT_NEAR(ramp2.deadTime, 15, 0.2);
   EXPECT_NE(ramp2.limit.find("theta"), std::string::npos) << ramp2.limit;
+  // A lag that starts at once bends down from its first sample: the best
+  // line through it would start before the step, so the integrator's dead
+  // time lies on its lower limit, 0, exactly, and is named.
+  const ModelFit early = FitIntegrator(Synthetic({false, 1, 30, 0, 5, 240}, false));
+  EXPECT_EQ(early.deadTime, 0);
+  EXPECT_NE(early.limit.find("theta at its lower limit"), std::string::npos) << early.limit;
+}
+
+// Two lags with dead time, in closed form: for tau1 != tau2 the step
+// response of 1 / ((tau1 s + 1) (tau2 s + 1)) is 1 - (tau1 e^(-t/tau1) -
+// tau2 e^(-t/tau2)) / (tau1 - tau2), for tau1 = tau2 = tau 1 - (1 + t/tau)
+// e^(-t/tau). The fit recovers each parameter within 1E-4 of itself (1 %
+// where the level is rounded to 32 bits, which blurs the short lag and the
+// dead time against each other) and leaves the smaller residual against
+// the first-order fit of the same record. Equal lags are the exception for
+// the two lags: about them the response changes with the square of their
+// difference, so that a sum of squares resolves the difference only to the
+// fourth root of its rounding: 0.3 % of them.
+TEST(Fit, SecondOrderRecoversKnownModels) {
+  const struct {
+    double gain, tau1, tau2, theta, step;
+    int samples;
+    double lagTolerance;  // exact record
+  } models[] = {
+      {1.5, 12, 3, 1.3, 5, 240, 1e-4},     // lags apart
+      {100, 500, 1.2, 0.8, 5, 400, 1e-4},  // the plant's shape: a slow tank after short lags
+      {2, 4, 4, 1, -3, 200, 3e-3},         // equal lags
+      {0.7, 20, 6, 0, 8, 300, 1e-4},       // no dead time
+  };
+  for (const auto& m : models) {
+    for (const bool quantised : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "k " << m.gain << " tau1 " << m.tau1 << " tau2 "
+                                      << m.tau2 << " theta " << m.theta
+                                      << (quantised ? ", quantised" : ", exact"));
+      StepRecord r;
+      r.step = m.step;
+      for (int j = 1; j <= m.samples; ++j) {
+        const double t = j * 0.25 - m.theta;
+        double unit = 0;
+        if (t > 0 && m.tau1 == m.tau2) {
+          unit = 1 - (1 + t / m.tau1) * std::exp(-t / m.tau1);
+        } else if (t > 0) {
+          unit = 1 - (m.tau1 * std::exp(-t / m.tau1) - m.tau2 * std::exp(-t / m.tau2)) /
+                         (m.tau1 - m.tau2);
+        }
+        double y = m.gain * m.step * unit;
+        if (quantised) y = static_cast<double>(static_cast<float>(50 + y)) - 50;
+        r.change.push_back(y);
+      }
+      const ModelFit first = FitFirstOrder(r);
+      const ModelFit fit = FitSecondOrder(r, first);
+      const double tolerance = quantised ? 1e-2 : 1e-4;
+      EXPECT_NEAR(fit.gain / m.gain, 1, tolerance);
+      EXPECT_NEAR(fit.timeConstant / m.tau1, 1, quantised ? tolerance : m.lagTolerance);
+      EXPECT_NEAR(fit.secondLag / m.tau2, 1, quantised ? tolerance : m.lagTolerance);
+      EXPECT_NEAR(fit.deadTime, m.theta, quantised ? 0.02 : 1e-4);
+      EXPECT_LT(fit.rms, quantised ? 1e-5 : 1e-7);
+      EXPECT_LT(fit.rms, first.rms);
+      // The response it describes, at the record's middle sample.
+      const std::size_t middle = r.change.size() / 2;
+      EXPECT_NEAR(fit.Response(m.step, static_cast<double>(middle + 1) * 0.25), r.change[middle],
+                  quantised ? 1e-4 : 1e-6);
+    }
+  }
 }
 
 }  // namespace

@@ -153,7 +153,10 @@ TEST(StepSummary, BlocksOpenOnRealChangesOnly) {
   automatic.autoMode = true;
   // Tick 1 without events opens the start block; the same settings again
   // and the further moves of a drag open none, but the drag's block is
-  // headed with where it was let go; a mode switch opens one.
+  // headed with where it was let go; a mode switch opens one; a block
+  // asked for at a tick whose events change nothing (a sweep's) is no
+  // start.
+  summary.OpenBlockAt(6);
   summary.AfterEvents(1, kStart, kStart, false, 0, 0);
   summary.AfterTick(1, *state);
   summary.AfterEvents(2, kStart, kStart, false, 0, 0);
@@ -164,13 +167,16 @@ TEST(StepSummary, BlocksOpenOnRealChangesOnly) {
   summary.AfterTick(4, *state);
   summary.AfterEvents(5, moved, automatic, false, 0, 0);
   summary.AfterTick(5, *state);
+  summary.AfterEvents(6, automatic, automatic, false, 0, 0);
+  summary.AfterTick(6, *state);
   summary.Finish();
-  ASSERT_EQ(summary.Blocks().size(), 3u);
+  ASSERT_EQ(summary.Blocks().size(), 4u);
   EXPECT_EQ(summary.Blocks()[0].change, "start");
   EXPECT_EQ(summary.Blocks()[0].lastTick, 2);
   EXPECT_EQ(summary.Blocks()[1].change, "outlet valve 30.0 % -> 90.0 %");
   EXPECT_EQ(summary.Blocks()[1].lastTick, 4);
   EXPECT_EQ(summary.Blocks()[2].change, "AUTO");
+  EXPECT_EQ(summary.Blocks()[3].change, "no net change");
 }
 
 // The open block, read before the run ends, has the figures it closes with

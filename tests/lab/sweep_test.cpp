@@ -338,10 +338,10 @@ TEST(Sweep, BestRunSettlesAndTiesAreSaid) {
   const struct {
     double overshoot, settling, iae;
   } runs[] = {
-      {0, -1, 30},  // never settles: no overshoot, least IAE, not the best
-      {0, 12, 90},  // settles with no overshoot
-      {8, 9, 40},   // settles, overshoots
-      {0, 15, 70},  // settles with no overshoot, less IAE than (1, 2)
+      {0, -1, 30},     // never settles: no overshoot, least IAE, not the best
+      {0, 12, 90},     // settles with no overshoot
+      {8, 10.25, 40},  // settles, overshoots
+      {0, 15, 70},     // settles with no overshoot, less IAE than (1, 2)
   };
   std::vector<SweepPoint> points(4);
   for (std::size_t i = 0; i < 4; ++i) {
@@ -361,7 +361,9 @@ TEST(Sweep, BestRunSettlesAndTiesAreSaid) {
   } cases[] = {
       {SweepMeasure::Overshoot, ">best: gain 2.0, integral 2.0 s<", ">overshoot 0 % of the step<", true},
       {SweepMeasure::Iae, ">best: gain 2.0, integral 1.0 s<", ">IAE 40 % s<", false},
-      {SweepMeasure::Settling, ">best: gain 2.0, integral 1.0 s<", ">settling time 9 s<", false},
+      // A settling time in full: 10.25 s, not 10.2 s.
+      {SweepMeasure::Settling, ">best: gain 2.0, integral 1.0 s<", ">settling time 10.25 s<",
+       false},
   };
   for (const auto& c : cases) {
     const std::string svg = SweepHeatMap(plan, points, c.measure, "title");

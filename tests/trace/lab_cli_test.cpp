@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include "lab/loop_tests.h"
+#include "lab/scenario.h"
 #include "tests/trace/tool_run.h"
 
 namespace {
@@ -53,7 +55,7 @@ TEST(TraceCommandLine, HelpAndManualPageNameTheSameOptionsAndEvents) {
   ASSERT_EQ(help.status, 0);
   const std::string page = ReadAll(std::string(TARNWICK_SOURCE_DIR) + "/docs/man/tarnwick-trace.1.scd");
   ASSERT_FALSE(page.empty());
-  const std::string option = R"((?:^|[^\w-])(--[a-z]+|-h)\b)";
+  const std::string option = R"((?:^|[^\w-])(--[a-z]+(?:-[a-z]+)*|-h)\b)";
   const std::set<std::string> helpOptions = Matches(help.out, option);
   EXPECT_EQ(helpOptions, Matches(page, option));
   EXPECT_EQ(helpOptions.count("--summary") + helpOptions.count("--simc") +
@@ -84,7 +86,8 @@ TEST(TuningLab, UsageErrors) {
       {"--identify --at 5", "--at: \"5\" is not a number from 10 to 90"},
       {"--identify --step 0", "--step: the step must not be 0"},
       {"--simc 'k=1 tau=2 theta=1' 3-derivative.txt", "a scenario does not go with --simc"},
-      {"--identify --svg x.svg", "--svg does not go with --identify"},
+      {"--simc 'k=1 tau=2 theta=1' --svg x.svg", "--svg does not go with --simc"},
+      {"--identify --svg -", "--svg - and the report would both write to standard output"},
       {"--step 5", "--step needs --identify"},
       {"--compare 3-derivative.txt", "--compare needs two scenarios or more"},
       {"--compare 3-derivative.txt 4-simc.txt --from 5", "--from needs --svg"},
@@ -108,7 +111,14 @@ TEST(TuningLab, UsageErrors) {
       {"--sweep gain=1:2:1 --compare 3-derivative.txt", "--compare and --sweep exclude each other"},
       {"--sweep gain=1:20:1 3-derivative.txt", "--sweep: gain: 1.0 to 20.0 leaves"},
       {"--block 1 3-derivative.txt", "--block needs --sweep"},
-      {"--from 1 3-derivative.txt", "--from needs --compare"},
+      {"--from 1 3-derivative.txt", "--from needs --compare or --plot"},
+      {"--plot - --summary 3-derivative.txt", "--plot - and --summary would both write"},
+      {"--plot x.svg --svg x.svg 3-derivative.txt", "--plot and --svg name the same file"},
+      {"--plot x.svg --margins 3-derivative.txt", "--plot goes with a plain run only"},
+      {"--plot x.svg --relay 3-derivative.txt", "--plot goes with a plain run only"},
+      {"--plot x.svg --from 2400 3-derivative.txt", "--from: tick 2400 leaves nothing to plot"},
+      {"--plot x.svg --from 100 --to 100 3-derivative.txt", "--to: tick 100 is out of range"},
+      {"--compare 3-derivative.txt 4-simc.txt --plot x.svg", "--plot does not go with --compare"},
       // Each mode with the options that do not go with it, and what each
       // option needs.
       {"--compare --compare 3-derivative.txt 4-simc.txt", "--compare is given twice"},
@@ -148,6 +158,22 @@ TEST(TuningLab, UsageErrors) {
       {"--margins --svg - 3-derivative.txt",
        "--svg - and the figures would both write to standard output"},
       {"--margins --svg '' 3-derivative.txt", "--svg: the file name is empty"},
+      {"--load-test", "--load-test needs a step (percentage points)"},
+      {"--load-test 0 3-derivative.txt", "--load-test: the step must not be 0"},
+      {"--load-test 2.55 3-derivative.txt", "--load-test: \"2.55\" is not on the sliders' 0.1 % steps"},
+      {"--load-test 5 --relay 3-derivative.txt", "--margins, --load-test and --relay exclude each other"},
+      {"--load-test 5 --svg x.svg 3-derivative.txt", "--svg does not go with --load-test"},
+      {"--load-test 80 3-derivative.txt",
+       "--load-test: the outlet valve is at 30.0 %: a step of +80.0 points takes it to 110.0 %, "
+       "beyond 0..100 %"},
+      {"--relay --identify", "--identify does not go with --relay"},
+      {"--relay --amplitude 0 3-derivative.txt", "--amplitude: \"0\" is not a number from 0.1 to 50"},
+      {"--relay --amplitude 20 3-derivative.txt",
+       "--relay: the output is at 16.4 %: +/-20.0 % takes it beyond 0..100 %"},
+      {"--amplitude 2 3-derivative.txt", "--amplitude needs --relay"},
+      {"--outlets 10 3-derivative.txt", "--outlets needs --margins"},
+      {"--margins --outlets 10,x 3-derivative.txt", "--outlets: \"x\" is not a number from 0 to 100"},
+      {"--margins --outlets 10 --at 5 3-derivative.txt", "--at does not go with --outlets"},
       // Where several are wrong, the mode's own conflicts come first.
       {"--compare --sweep gain=1:2:1 --at 5 --identify", "--compare and --sweep exclude each other"},
       {"--compare 3-derivative.txt 4-simc.txt --block 1 --from 5 --svg - --ticks x",
@@ -201,8 +227,16 @@ TEST(TuningLab, SettingsLine) {
       EXPECT_NE(text.find(std::string("--simc \"") + m.model + "\""), std::string::npos);
     }
   }
-  const ToolRun identify = RunTool("--identify --at 40 --step 4");
+  // With --svg, the picture beside the report: the record and the three
+  // fits (the picture's own content is tested with the lab).
+  const std::string picture = TempPath("identify.svg");
+  const ToolRun identify = RunTool("--identify --at 40 --step 4 --svg '" + picture + "'");
   EXPECT_EQ(identify.status, 0) << identify.err;
+  const std::string drawn = ReadAll(picture);
+  EXPECT_NE(drawn.find("<svg id=\"step-plot\""), std::string::npos);
+  EXPECT_NE(drawn.find(">two lags with dead time: K "), std::string::npos);
+  EXPECT_NE(identify.out.find("\ntwo lags with dead time:        K "), std::string::npos)
+      << identify.out;
   EXPECT_NE(identify.out.find("\nsettings: gain "), std::string::npos) << identify.out;
   EXPECT_NE(identify.out.find("output stepped to"), std::string::npos) << identify.out;
   const ToolRun slow = RunTool("--identify --tauc 10");
@@ -220,6 +254,14 @@ TEST(TuningLab, SettingsLine) {
   EXPECT_EQ(ramp.status, 0) << ramp.err;
   EXPECT_NE(ramp.out.find("tau 1E+06 s, theta"), std::string::npos) << ramp.out;
   EXPECT_NE(ramp.out.find("\n  (tau at the search's limit"), std::string::npos) << ramp.out;
+  // A dead time on its lower limit reads as such, not as the 1E-12 s the
+  // search comes to: a step of 1 % bends from the start, and the best line
+  // through it would start before the step.
+  const ToolRun small = RunTool("--identify --step 1");
+  EXPECT_EQ(small.status, 0) << small.err;
+  EXPECT_NE(small.out.find("%/s per %, theta 0 s (at its lower limit); residual"),
+            std::string::npos)
+      << small.out;
   // With a scenario: the outlet valve as the scenario leaves it (lesson 1
   // opens it to 60 %).
   const ToolRun based = RunTool("--identify 1-proportional.txt");
@@ -228,6 +270,21 @@ TEST(TuningLab, SettingsLine) {
                             "step test: outlet valve 60.0 %, level held at 50.00 %", 0),
             0u)
       << based.out;
+}
+
+// --plot beside the CSV: the CSV is the plain run's, byte for byte, and the
+// picture spans the ticks asked for.
+TEST(TraceCommandLine, PlotBesideTheCsv) {
+  const std::string svg = TempPath("plot.svg");
+  const ToolRun plain = RunTool("1-proportional.txt");
+  const ToolRun plotted = RunTool("--plot '" + svg + "' --from 201 --to 800 1-proportional.txt");
+  ASSERT_EQ(plotted.status, 0) << plotted.err;
+  EXPECT_EQ(plotted.out, plain.out);
+  const std::string picture = ReadAll(svg);
+  EXPECT_NE(picture.find(">1-proportional.txt, 50.25 s to 200.00 s (ticks 201 to 800)</text>"),
+            std::string::npos)
+      << picture.substr(0, 1500);
+  std::remove(svg.c_str());
 }
 
 TEST(TuningLab, CompareAndSweepWriteTheirFiles) {
@@ -501,3 +558,58 @@ TEST(TraceCommandLine, FullOutputGivesStatus1AndOneLine) {
 }
 
 }  // namespace
+
+namespace {
+
+tarnwick::Scenario LessonScenario(const char* name) {
+  std::ifstream in(std::string(TARNWICK_SOURCE_DIR) + "/lessons/" + name);
+  tarnwick::Scenario scenario;
+  EXPECT_EQ(tarnwick::ParseScenario(in, scenario).message, "") << name;
+  return scenario;
+}
+
+}  // namespace
+
+// The runner prints what the lab's functions give (the page calls the same),
+// and the load test's CSV row is, after its first three cells, the last row
+// of --summary=csv of the scenario it ran: the lesson with the outlet's
+// event appended, as a file, replayed by the tool for as many ticks.
+TEST(LoopTestsCommands, PrintWhatTheLabGivesAndTheLoadTestIsTheReplaysSummary) {
+  using namespace tarnwick;
+  const Scenario lesson = LessonScenario("3-derivative.txt");
+  LoadTestResult load;
+  ASSERT_EQ(LoadTest(lesson, *lesson.ticks, -100, 0.5, load), "");
+  RelayTestResult relay;
+  ASSERT_EQ(RelayTest(lesson, *lesson.ticks, 30, relay), "");
+  const std::vector<OperatingPointRow> rows = OperatingPoints(lesson, *lesson.ticks, {100, 550});
+  const struct {
+    const char* arguments;
+    std::string expected;
+  } cases[] = {
+      {"--load-test -10 3-derivative.txt", LoadTestText(load, "3-derivative.txt")},
+      {"--load-test=csv -10 3-derivative.txt", LoadTestCsv(load)},
+      {"--relay --amplitude 3 3-derivative.txt", RelayTestText(relay, "3-derivative.txt")},
+      {"--relay=csv --amplitude=3 3-derivative.txt", RelayTestCsv(relay)},
+      {"--margins --outlets 10,55 3-derivative.txt", OperatingPointsText(rows, "3-derivative.txt")},
+      {"--margins=csv --outlets 10,55 3-derivative.txt", OperatingPointsCsv(rows)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const ToolRun run = RunTool(c.arguments);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, c.expected);
+  }
+
+  const std::string path = TempPath("load_replay.txt");
+  std::ofstream(path) << ScenarioText(load.scenario, load.ticks);
+  const ToolRun summary = RunTool("--summary=csv '" + path + "'");
+  ASSERT_EQ(summary.status, 0) << summary.err;
+  std::string last = summary.out.substr(0, summary.out.size() - 1);
+  last = last.substr(last.rfind('\n') + 1);
+  const std::string csv = RunTool("--load-test=csv -10 3-derivative.txt").out;
+  std::string row = csv.substr(csv.find('\n') + 1);
+  for (int cell = 0; cell < 3; ++cell) row = row.substr(row.find(',') + 1);
+  EXPECT_EQ(row, last + "\n");
+  EXPECT_NE(last.find("outlet valve 30.0 % -> 20.0 %"), std::string::npos) << last;
+  std::remove(path.c_str());
+}

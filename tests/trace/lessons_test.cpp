@@ -21,7 +21,9 @@
 
 #include "lab/identify.h"
 #include "lab/loop_analysis.h"
+#include "lab/loop_tests.h"
 #include "lab/scenario.h"
+#include "lab/simc.h"
 #include "lab/step_summary.h"
 #include "lab/sweep.h"
 #include "lab/trace_run.h"
@@ -569,6 +571,88 @@ TEST(Lessons, StepTestAndSettingsOfLessonFour) {
             std::string::npos);
 }
 
+// The two-lag fit at lesson 4's point: each figure the README gives for it,
+// for SIMC's PID from it and for lesson 4 run with that PID, and for the
+// small-signal check, is what the lab finds; the picture is what
+// --identify --svg draws today.
+TEST(Lessons, TwoLagFitOfLessonFour) {
+  const std::string readme = ReadmeProse();
+  Identification r, foot, low;
+  ASSERT_EQ(Identify(OperatingPoint{}, r), "");
+  ASSERT_EQ(Identify({.level = 20, .step = -10}, foot), "");
+  EXPECT_NE(Identify({.level = 10, .step = -10}, low), "");
+  const ModelFit& f = r.secondOrder;
+  const SimcSettings simc = Simc(r.secondOrderModel);
+  // Lesson 4's scenario with the two-lag fit's settings in place of its own.
+  std::string lesson = ReadFile(std::string(TARNWICK_LESSONS_DIR) + "/4-simc.txt");
+  const auto replace = [&](const std::string& from, const std::string& to) {
+    const std::size_t at = lesson.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    lesson.replace(at, from.size(), to);
+  };
+  replace("\n1 gain 13\n", "\n1 gain " + std::to_string(r.secondOrderSettings.gainPosition) + "\n");
+  replace("\n1 integral 124\n",
+          "\n1 integral " + std::to_string(r.secondOrderSettings.integralPosition) +
+              "\n1 derivative " + std::to_string(r.secondOrderSettings.derivativePosition) + "\n");
+  std::istringstream in(lesson);
+  Scenario scenario;
+  ASSERT_EQ(ParseScenario(in, scenario).message, "");
+  StepSummary summary(0.5);
+  RunTrace(scenario, scenario.ticks.value_or(0), TraceOutputs{.summary = &summary});
+  const StepFigures& step = summary.Blocks().back();
+  const struct {
+    const char* phrase;
+    const char* figure;
+    double value;
+  } figures[] = {
+      {"It gives K 108.5 %/%, tau1 527.7 s, tau2 1.285 s", "108.5", f.gain},
+      {"It gives K 108.5 %/%, tau1 527.7 s, tau2 1.285 s", "527.7", f.timeConstant},
+      {"It gives K 108.5 %/%, tau1 527.7 s, tau2 1.285 s", "1.285", f.secondLag},
+      {"and theta 0.7896 s, a residual of 0.006438 % rms", "0.7896", f.deadTime},
+      {"and theta 0.7896 s, a residual of 0.006438 % rms", "0.006438", f.rms},
+      {"the dead time together, 2.075 s,", "2.075", f.secondLag + f.deadTime},
+      {"first-order fit waits at 0 until 1.953 s", "1.953", r.firstOrder.deadTime},
+      {"the integrator's line starts at 1.685 s", "1.685", r.integrator.deadTime},
+      {"h = tauc + theta = 1.579 s", "1.579", simc.tauc + simc.theta},
+      {"Kc = tau1 / (K h) = 3.08,", "3.08", simc.kc},
+      {"tauI = min(tau1, 4 h) = 6.316 s", "6.316", simc.tauI},
+      {"tauD = tau2 = 1.285 s", "1.285", simc.tauD},
+      {"GAIN 3.7, INTEGRAL 2.1 s and DERIVATIVE 4.0 s", "3.7",
+       r.secondOrderSettings.gainPosition / 10.0},
+      {"GAIN 3.7, INTEGRAL 2.1 s and DERIVATIVE 4.0 s", "2.1",
+       r.secondOrderSettings.integralPosition / 10.0},
+      {"GAIN 3.7, INTEGRAL 2.1 s and DERIVATIVE 4.0 s", "4.0",
+       r.secondOrderSettings.derivativePosition / 10.0},
+      {"into the band after 16.00 s instead", "16.00", step.settlingTime},
+      {"IAE 38.5 % s, with nearly the same peak (62.54 %)", "38.5", step.iae},
+      {"IAE 38.5 % s, with nearly the same peak (62.54 %)", "62.54", step.peak},
+      {"swings from 7.92 to 55.67 %", "7.92", step.outputLow},
+      {"swings from 7.92 to 55.67 %", "55.67", step.outputHigh},
+      {"its gain is 1.117 times the plant's linearised", "1.117", r.slopeRatio},
+      {"has 0.7253 times the small-signal gain", "0.7253", foot.slopeRatio},
+      {"the record's limit within 5.50 s, under 5 dead times", "5.50",
+       static_cast<double>(low.test.record.change.size()) * 0.25},
+  };
+  for (const auto& c : figures) {
+    SCOPED_TRACE(c.phrase);
+    EXPECT_NE(readme.find(c.phrase), std::string::npos) << "the README no longer says this";
+    EXPECT_NEAR(c.value, std::stod(c.figure), StatedPrecision(c.figure));
+  }
+  EXPECT_NE(foot.warning, "");
+  EXPECT_GT(f.secondLag, f.deadTime);  // "With tau2 above theta"
+  // The picture.
+  const std::string shown = "--identify --svg identify-lesson-4.svg";
+  EXPECT_NE(readme.find("`" + shown + "`"), std::string::npos);
+  const std::string out = ::testing::TempDir() + "/tarnwick_identify_" + std::to_string(getpid());
+  const std::string command = "'" + std::string(TARNWICK_TRACE_BINARY) + "' --identify --svg '" +
+                              out + "' > /dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  EXPECT_TRUE(ReadFile(out) ==
+              ReadFile(std::string(TARNWICK_SOURCE_DIR) + "/docs/identify-lesson-4.svg"))
+      << "regenerate it with: tarnwick-trace " << shown << " (in docs/)";
+  std::remove(out.c_str());
+}
+
 // The heat map of lesson 3's first step: the grid the README's command
 // sweeps holds the three tunings it names, the best of them is the least
 // IAE of its neighbours, and each figure the README gives for them is what
@@ -710,6 +794,59 @@ TEST(Lessons, LoopMarginsTheReadmeGives) {
     EXPECT_NEAR(f.value, std::stod(f.figure), StatedPrecision(f.figure));
   }
   EXPECT_EQ(before.loop.controller.derivativeTime, 0);
+}
+
+// The section on the load test, the relay test and the operating points:
+// each block the README shows is what the runner prints for lesson 3 today
+// (the runner prints the lab's text, checked in lab_cli_test), and each
+// figure of the prose is what the tests give.
+TEST(Lessons, LoadRelayAndOperatingPointsTheReadmeGives) {
+  const std::string readme = ReadFile(std::string(TARNWICK_SOURCE_DIR) + "/README.md");
+  const Scenario three = ReadLesson("3-derivative"), four = ReadLesson("4-simc");
+  LoadTestResult load, simcLoad;
+  ASSERT_EQ(LoadTest(three, *three.ticks, 100, 0.5, load), "");
+  ASSERT_EQ(LoadTest(four, *four.ticks, 100, 0.5, simcLoad), "");
+  RelayTestResult relay;
+  ASSERT_EQ(RelayTest(three, *three.ticks, 50, relay), "");
+  const std::vector<OperatingPointRow> rows =
+      OperatingPoints(three, *three.ticks, {100, 300, 500, 700});
+  const struct {
+    const char* command;
+    std::string text;
+  } blocks[] = {
+      {"--load-test 10 3-derivative", LoadTestText(load, "3-derivative.txt")},
+      {"--relay 3-derivative", RelayTestText(relay, "3-derivative.txt")},
+      {"--margins --outlets 10,30,50,70 3-derivative", OperatingPointsText(rows, "3-derivative.txt")},
+  };
+  for (const auto& b : blocks) {
+    EXPECT_NE(readme.find(std::string("$ tarnwick-trace ") + b.command + "\n" + b.text + "```\n"),
+              std::string::npos)
+        << b.text;
+  }
+  const std::string prose = ReadmeProse();
+  const struct {
+    const char* phrase;
+    const char* figure;
+    double value;
+  } figures[] = {
+      {"take the level 3.80 % away", "3.80", -simcLoad.block.deviation},
+      {"need 31.25 s to", "31.25", simcLoad.block.settlingTime},
+      {"(IAE 62.6 % s)", "62.6", simcLoad.block.iae},
+      {"At 50 % the gain margin falls to 1.61", "1.61", rows[2].analysis.margins.gainMargin},
+      {"Ms rises to 4.47", "4.47", rows[2].analysis.margins.maxSensitivity},
+  };
+  for (const auto& f : figures) {
+    SCOPED_TRACE(f.phrase);
+    EXPECT_NE(prose.find(f.phrase), std::string::npos) << "the README no longer says this";
+    EXPECT_NEAR(f.value, std::stod(f.figure), StatedPrecision(f.figure));
+  }
+  // The points the plant cannot hold, as the README names them.
+  const std::vector<OperatingPointRow> ends = OperatingPoints(three, *three.ticks, {50, 1000});
+  EXPECT_NE(ends[0].note.find("leakage fills the tank faster than the outlet drains it"),
+            std::string::npos) << ends[0].note;
+  EXPECT_NE(ends[1].note.find("control valve fully open"), std::string::npos) << ends[1].note;
+  EXPECT_NE(prose.find("with the outlet at 5 % the shut control valve's leakage fills the tank"),
+            std::string::npos);
 }
 
 // Lesson 4's word on theta: the sampled plant's phase from the valve demand

@@ -3,6 +3,7 @@
 // their codes, ticked; the run's CSV and scenario as the page downloads
 // them.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,7 +11,11 @@
 #include <string>
 
 #include "lab/exercise.h"
+#include "lab/loop_analysis.h"
+#include "lab/loop_picture.h"
+#include "lab/loop_tests.h"
 #include "lab/scenario.h"
+#include "tests/trace/tool_run.h"
 #include "rows/controls.h"
 #include "rows/layout.h"
 #include "web/window_json.h"
@@ -34,6 +39,15 @@ int tw_summary_count();
 int tw_loaded_task();
 int tw_exercise_check(int ended);
 int tw_hand_in(const char* name, int nameLength, const char* comment, int commentLength);
+int tw_run_plot_svg(double from, double to, const char* name, int length);
+int tw_has_earlier_run();
+int tw_compare(int svg, const char* names, int length);
+void tw_change_tuning(int slider, int position);
+int tw_margins(const char* name, int length);
+int tw_margins_svg(const char* name, int length);
+int tw_margins_csv();
+int tw_load_test(int stepTenths, const char* name, int length);
+int tw_relay_test(int amplitudeTenths, const char* name, int length);
 }
 
 namespace tarnwick {
@@ -82,11 +96,86 @@ TEST(Binding, OpenedAndPlayedGivesTheStoredTraceAndItsScenario) {
   EXPECT_EQ(DownloadedCsv(), ReadFile(golden / "drags_and_modes.csv"));
 }
 
+// The page's whole-run plot and its comparison with the run before are the
+// runner's --plot and --compare of the downloaded scenarios, byte for byte.
+TEST(Binding, PlotAndCompareAreTheRunnersForTheDownloadedScenarios) {
+  const std::filesystem::path golden =
+      std::filesystem::path(TARNWICK_SOURCE_DIR) / "tests" / "trace" / "golden";
+  const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) /
+                                       ("tarnwick_binding_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  auto download = [&](const std::string& name) {
+    const std::string comment = "run";
+    std::ofstream(folder / name) << Text(tw_scenario_text(comment.data(), static_cast<int>(comment.size())));
+  };
+  auto runner = [&](const std::string& arguments) {
+    const test::ToolRun run = test::RunCaptured(
+        "cd '" + folder.string() + "' && '" + TARNWICK_TRACE_BINARY + "' " + arguments, "binding");
+    EXPECT_EQ(run.status, 0) << run.err;
+    return run.out;
+  };
+
+  PlayOpened(ReadFile(golden / "auto_proportional.txt"));
+  download("earlier.txt");
+  PlayOpened(ReadFile(golden / "drags_and_modes.txt"));  // a start: the run above becomes the earlier
+  download("now.txt");
+  ASSERT_EQ(tw_has_earlier_run(), 1);
+
+  const std::string name = "now.txt";
+  EXPECT_EQ(Text(tw_run_plot_svg(0, 0, name.data(), static_cast<int>(name.size()))),
+            runner("--plot - now.txt"));
+  EXPECT_EQ(Text(tw_run_plot_svg(40, 120, name.data(), static_cast<int>(name.size()))),
+            runner("--plot - --from 40 --to 120 now.txt"));
+  const std::string names = "earlier.txt\nnow.txt";
+  EXPECT_EQ(Text(tw_compare(0, names.data(), static_cast<int>(names.size()))),
+            runner("--compare earlier.txt now.txt"));
+  EXPECT_EQ(Text(tw_compare(1, names.data(), static_cast<int>(names.size()))),
+            runner("--compare earlier.txt now.txt --svg picture.svg > /dev/null && cat picture.svg"));
+  std::filesystem::remove_all(folder);
+}
+
+// The page's Margins, Load test and Relay test on a run played as a lesson
+// plays: the runner's texts for the scenario the page downloads, and the
+// run itself untouched by the tests; a tuning slider moved counts at once.
+TEST(Binding, LoopTestsAreTheRunnersOnTheDownloadedScenario) {
+  const std::string lesson =
+      ReadFile(std::filesystem::path(TARNWICK_SOURCE_DIR) / "lessons" / "3-derivative.txt");
+  PlayOpened(lesson);
+  const std::string csvBefore = DownloadedCsv();
+  const std::string downloaded = Text(tw_scenario_text("", 0));
+  Scenario scenario;
+  ASSERT_EQ(ParseScenarioText(downloaded, scenario).message, "");
+  const std::int64_t ticks = *scenario.ticks;
+  const std::string name = "run.txt";
+  const int n = static_cast<int>(name.size());
+
+  LoopAnalysis analysis;
+  ASSERT_EQ(AnalyseAfterRun(scenario, ticks, analysis), "");
+  EXPECT_EQ(Text(tw_margins(name.data(), n)), MarginsText(analysis, name));
+  EXPECT_EQ(Text(tw_margins_svg(name.data(), n)), LoopSvg(analysis, {}, name));
+  EXPECT_EQ(Text(tw_margins_csv()), MarginsCsv(analysis));
+  LoadTestResult load;
+  ASSERT_EQ(LoadTest(scenario, ticks, 100, 0.5, load), "");
+  EXPECT_EQ(Text(tw_load_test(100, name.data(), n)), LoadTestText(load, name));
+  RelayTestResult relay;
+  ASSERT_EQ(RelayTest(scenario, ticks, 30, relay), "");
+  EXPECT_EQ(Text(tw_relay_test(30, name.data(), n)), RelayTestText(relay, name));
+  const int refused = tw_load_test(800, name.data(), n);
+  ASSERT_LT(refused, 0);
+  EXPECT_NE(Text(refused).find("beyond 0..100 %"), std::string::npos);
+  EXPECT_EQ(DownloadedCsv(), csvBefore);
+
+  tw_change_tuning(0, 80);
+  EXPECT_NE(Text(tw_margins(name.data(), n)).find("controller: gain 8,"), std::string::npos)
+      << Text(tw_margins(name.data(), n));
+}
+
 TEST(Binding, RefusesWhatNoControlGives) {
   tw_start();
   const int release = static_cast<int>(EventKind::Release);
   EXPECT_EQ(tw_act(release, 1, 0), 0);   // no thumb held
   EXPECT_EQ(tw_act(-1, 0, 0), 0);        // no such event
+  EXPECT_EQ(tw_act(static_cast<int>(EventVocabulary().size()), 0, 0), 0);  // one past the last
   EXPECT_EQ(tw_act(99, 0, 0), 0);
   const std::string bad = "ticks 2\n1 release 1\n";
   const int status = tw_parse_scenario(bad.data(), static_cast<int>(bad.size()));

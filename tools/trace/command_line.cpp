@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -145,6 +146,8 @@ struct Arguments {
   ValueOption ticks{"--ticks", {}}, band{"--band", {}}, svg{"--svg", {}}, at{"--at", {}};
   ValueOption simc{"--simc", {}}, step{"--step", {}}, tauc{"--tauc", {}};
   ValueOption block{"--block", {}}, by{"--by", {}}, from{"--from", {}}, to{"--to", {}};
+  ValueOption plot{"--plot", {}};
+  ValueOption amplitude{"--amplitude", {}}, outlets{"--outlets", {}};
   std::vector<std::string> sweeps;  // --sweep, once or twice
   std::vector<std::string> paths;   // scenarios
   bool compare = false;
@@ -155,6 +158,10 @@ struct Arguments {
   bool identify = false;
   bool margins = false;
   bool marginsCsv = false;
+  std::optional<std::string> loadTest;  // --load-test's STEP
+  bool loadTestCsv = false;
+  bool relay = false;
+  bool relayCsv = false;
   bool help = false;
   bool version = false;
 };
@@ -162,7 +169,8 @@ struct Arguments {
 // Reads the arguments in order; --help and --version end the reading.
 Outcome ReadArguments(int argc, char** argv, Arguments& a) {
   ValueOption* const valueOptions[] = {&a.ticks, &a.band, &a.svg,   &a.at,   &a.simc, &a.step,
-                                       &a.tauc,  &a.block, &a.by,   &a.from, &a.to};
+                                       &a.tauc,  &a.block, &a.by,   &a.from, &a.to,
+                                       &a.plot,  &a.amplitude, &a.outlets};
   bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -204,6 +212,24 @@ Outcome ReadArguments(int argc, char** argv, Arguments& a) {
         return UsageError("--check=" + Printable(std::string(form)) + ": the form is text or csv");
       }
       a.checkCsv = form == "csv";
+    } else if (arg == "--load-test" || arg.starts_with("--load-test=")) {
+      if (a.loadTest) return UsageError("--load-test is given twice");
+      const std::string_view form = arg.substr(std::min(arg.size(), sizeof "--load-test"));
+      if (arg.size() > 11 && form != "csv" && form != "text") {
+        return UsageError("--load-test=" + Printable(std::string(form)) + ": the form is text or csv");
+      }
+      // STEP follows, a negative one too.
+      if (i + 1 >= argc) return UsageError("--load-test needs a step (percentage points)");
+      a.loadTest = argv[++i];
+      a.loadTestCsv = form == "csv";
+    } else if (arg == "--relay" || arg.starts_with("--relay=")) {
+      if (a.relay) return UsageError("--relay is given twice");
+      a.relay = true;
+      const std::string_view form = arg.substr(std::min(arg.size(), sizeof "--relay"));
+      if (arg.size() > 7 && form != "csv" && form != "text") {
+        return UsageError("--relay=" + Printable(std::string(form)) + ": the form is text or csv");
+      }
+      a.relayCsv = form == "csv";
     } else if (arg == "--summary" || arg.starts_with("--summary=")) {
       if (a.summary) return UsageError("--summary is given twice");
       a.summary = true;
@@ -364,13 +390,18 @@ Outcome ParseSweepCommand(const Arguments& a, SweepCommand& c) {
 }
 
 // --simc MODEL, or --identify [--at LEVEL] [--step PERCENT] [--tauc SECONDS]
-// [SCENARIO].
+// [--svg FILE] [SCENARIO].
 Outcome ParseTuning(const Arguments& a, Command& command) {
   if (a.simc.value && a.identify) return UsageError("--simc and --identify exclude each other");
   const char* mode = a.identify ? "--identify" : "--simc";
   for (const ValueOption* other : {&a.ticks, &a.band, &a.svg}) {
+    if (other == &a.svg && a.identify) continue;
     if (other->value) return UsageError(std::string(other->name) + " does not go with " + mode);
   }
+  if (a.svg.value && *a.svg.value == "-") {
+    return UsageError("--svg - and the report would both write to standard output");
+  }
+  if (Outcome error = CheckSvgName(a)) return error;
   if (a.summary) return UsageError(std::string("--summary does not go with ") + mode);
   const std::optional<std::string> path = OnlyPath(a);
   if (path && a.simc.value) return UsageError("a scenario does not go with --simc");
@@ -409,8 +440,74 @@ Outcome ParseTuning(const Arguments& a, Command& command) {
   }
   if (path && path->empty()) return UsageError("the scenario's file name is empty");
   identify.path = path;
+  identify.svg = a.svg.value;
   command = identify;
   return {};
+}
+
+// A percentage in the sliders' 0.1 steps within [low, high], as tenths.
+std::string ParseTenths(const std::string& text, double low, double high, int& tenths) {
+  double value = 0;
+  if (std::string error = ParseNumber(text, low, high, value); !error.empty()) return error;
+  const double steps = std::nearbyint(value * 10);
+  if (std::abs(value * 10 - steps) > 1e-6) {
+    return "\"" + Printable(text) + "\" is not on the sliders' 0.1 % steps";
+  }
+  tenths = static_cast<int>(steps);
+  return {};
+}
+
+// --load-test[=csv] STEP [--ticks N] [--band B] [SCENARIO].
+Outcome ParseLoadTest(const Arguments& a, LoadTestCommand& c) {
+  for (const ValueOption* other : {&a.svg, &a.at, &a.step, &a.tauc, &a.amplitude, &a.outlets}) {
+    if (other->value) return UsageError(std::string(other->name) + " does not go with --load-test");
+  }
+  if (a.summary) return UsageError("--summary does not go with --load-test (=csv gives its columns)");
+  if (auto e = ParseTenths(*a.loadTest, -100, 100, c.stepTenths); !e.empty() || c.stepTenths == 0) {
+    return UsageError("--load-test: " + (e.empty() ? "the step must not be 0" : e) +
+                      " (the outlet's step in percentage points, negative closes)");
+  }
+  if (Outcome error = ParseTicksAndBand(a, c.ticks, c.band)) return error;
+  c.path = OnlyPath(a);
+  if (c.path && c.path->empty()) return UsageError("the scenario's file name is empty");
+  c.csv = a.loadTestCsv;
+  return {};
+}
+
+// --relay[=csv] [--amplitude A] [--ticks N] [SCENARIO].
+Outcome ParseRelay(const Arguments& a, RelayCommand& c) {
+  for (const ValueOption* other : {&a.svg, &a.at, &a.step, &a.tauc, &a.band, &a.outlets}) {
+    if (other->value) return UsageError(std::string(other->name) + " does not go with --relay");
+  }
+  if (a.summary) return UsageError("--summary does not go with --relay");
+  if (a.amplitude.value) {
+    if (auto e = ParseTenths(*a.amplitude.value, 0.1, 50, c.amplitudeTenths); !e.empty()) {
+      return UsageError("--amplitude: " + e + " (the relay's swing of the output in %)");
+    }
+  }
+  double band = 0.5;
+  if (Outcome error = ParseTicksAndBand(a, c.ticks, band)) return error;
+  c.path = OnlyPath(a);
+  if (c.path && c.path->empty()) return UsageError("the scenario's file name is empty");
+  c.csv = a.relayCsv;
+  return {};
+}
+
+// --outlets LIST: outlet openings in %, comma-separated.
+Outcome ParseOutlets(const std::string& text, std::vector<std::int16_t>& outlets) {
+  std::size_t from = 0;
+  while (true) {
+    const std::size_t comma = text.find(',', from);
+    const std::string item = text.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+    int tenths = 0;
+    if (auto e = ParseTenths(item, 0, 100, tenths); !e.empty()) {
+      return UsageError("--outlets: " + e + " (outlet openings in %, separated by commas)");
+    }
+    if (outlets.size() == 20) return UsageError("--outlets: at most 20 openings");
+    outlets.push_back(static_cast<std::int16_t>(tenths));
+    if (comma == std::string::npos) return {};
+    from = comma + 1;
+  }
 }
 
 // --margins[=csv] [--ticks N] [--at TICK] [--svg FILE] [SCENARIO].
@@ -418,7 +515,7 @@ Outcome ParseMargins(const Arguments& a, MarginsCommand& c) {
   if (a.simc.value || a.identify) {
     return UsageError(std::string(a.identify ? "--identify" : "--simc") + " does not go with --margins");
   }
-  for (const ValueOption* other : {&a.band, &a.step, &a.tauc}) {
+  for (const ValueOption* other : {&a.band, &a.step, &a.tauc, &a.amplitude}) {
     if (other->value) return UsageError(std::string(other->name) + " does not go with --margins");
   }
   if (a.svg.value && *a.svg.value == "-") {
@@ -433,6 +530,12 @@ Outcome ParseMargins(const Arguments& a, MarginsCommand& c) {
   c.csv = a.marginsCsv;
   c.at = a.at.value;
   c.svg = a.svg.value;
+  if (a.outlets.value) {
+    if (a.at.value || a.svg.value) {
+      return UsageError(std::string(a.at.value ? "--at" : "--svg") + " does not go with --outlets");
+    }
+    if (Outcome error = ParseOutlets(*a.outlets.value, c.outlets)) return error;
+  }
   return {};
 }
 
@@ -451,6 +554,19 @@ Outcome ParseRun(const Arguments& a, RunCommand& c) {
   c.summaryCsv = a.summaryCsv;
   c.svg = a.svg.value;
   c.at = a.at.value;
+  if (a.plot.value) {
+    if (a.plot.value->empty()) return UsageError("--plot: the file name is empty");
+    if (*a.plot.value == "-" && (a.summary || (a.svg.value && *a.svg.value == "-"))) {
+      return UsageError(std::string("--plot - and ") + (a.summary ? "--summary" : "--svg -") +
+                        " would both write to standard output");
+    }
+    if (a.svg.value && *a.svg.value == *a.plot.value) {
+      return UsageError("--plot and --svg name the same file");
+    }
+  }
+  c.plot = a.plot.value;
+  c.from = a.from.value;
+  c.to = a.to.value;
   return {};
 }
 
@@ -470,11 +586,13 @@ Outcome ParseCommandLine(int argc, char** argv, Command& command) {
 
   // An exercise and the runs handed in for it: nothing else goes with it.
   if (a.check) {
-    if (a.compare || !a.sweeps.empty() || a.identify || a.margins || a.summary) {
+    if (a.compare || !a.sweeps.empty() || a.identify || a.margins || a.summary || a.loadTest ||
+        a.relay) {
       return UsageError("--check takes an exercise and runs, and no other mode");
     }
     for (const ValueOption* other : {&a.ticks, &a.band, &a.svg, &a.at, &a.simc, &a.step, &a.tauc,
-                                     &a.block, &a.by, &a.from, &a.to}) {
+                                     &a.block, &a.by, &a.from, &a.to, &a.plot, &a.amplitude,
+                                     &a.outlets}) {
       if (other->value) return UsageError(std::string(other->name) + " does not go with --check");
     }
     if (a.paths.size() < 2) return UsageError("--check needs an exercise and one run or more");
@@ -492,10 +610,21 @@ Outcome ParseCommandLine(int argc, char** argv, Command& command) {
     return {};
   }
 
+  // The tests on a running loop, one at a time.
+  const int tests = (a.margins ? 1 : 0) + (a.loadTest ? 1 : 0) + (a.relay ? 1 : 0);
+  if (tests > 1) return UsageError("--margins, --load-test and --relay exclude each other");
+  if ((a.loadTest || a.relay) && (a.compare || !a.sweeps.empty() || a.identify || a.simc.value)) {
+    const char* other = a.compare ? "--compare" : !a.sweeps.empty() ? "--sweep" : a.identify ? "--identify" : "--simc";
+    const char* test = a.loadTest ? "--load-test" : "--relay";
+    return UsageError(std::string(other) + " does not go with " + test);
+  }
+  if (a.amplitude.value && !a.relay) return UsageError("--amplitude needs --relay");
+  if (a.outlets.value && !a.margins) return UsageError("--outlets needs --margins");
+
   // The lab's runs over several scenarios or tunings.
   if (a.compare || !a.sweeps.empty()) {
     if (a.compare && !a.sweeps.empty()) return UsageError("--compare and --sweep exclude each other");
-    for (const ValueOption* other : {&a.at, &a.simc, &a.step, &a.tauc}) {
+    for (const ValueOption* other : {&a.at, &a.simc, &a.step, &a.tauc, &a.plot}) {
       if (other->value) {
         return UsageError(std::string(other->name) + " does not go with " +
                           (a.compare ? "--compare" : "--sweep"));
@@ -515,11 +644,16 @@ Outcome ParseCommandLine(int argc, char** argv, Command& command) {
     return {};
   }
 
-  // The rest take one scenario at most.
+  // The rest take one scenario at most. A plain run's --plot takes --from
+  // and --to as well.
+  if (a.plot.value && (a.margins || a.loadTest || a.relay || a.identify || a.simc.value)) {
+    return UsageError("--plot goes with a plain run only");
+  }
   for (const ValueOption* other : {&a.block, &a.by, &a.from, &a.to}) {
+    if (a.plot.value && (other == &a.from || other == &a.to)) continue;
     if (other->value) {
       return UsageError(std::string(other->name) + " needs " +
-                        (other == &a.block || other == &a.by ? "--sweep" : "--compare"));
+                        (other == &a.block || other == &a.by ? "--sweep" : "--compare or --plot"));
     }
   }
   if (a.paths.size() > 1) return UsageError("only one scenario may be given");
@@ -527,6 +661,18 @@ Outcome ParseCommandLine(int argc, char** argv, Command& command) {
     MarginsCommand margins;
     if (Outcome error = ParseMargins(a, margins)) return error;
     command = std::move(margins);
+    return {};
+  }
+  if (a.loadTest) {
+    LoadTestCommand load;
+    if (Outcome error = ParseLoadTest(a, load)) return error;
+    command = std::move(load);
+    return {};
+  }
+  if (a.relay) {
+    RelayCommand relay;
+    if (Outcome error = ParseRelay(a, relay)) return error;
+    command = std::move(relay);
     return {};
   }
   if (a.simc.value || a.identify) return ParseTuning(a, command);

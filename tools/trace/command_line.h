@@ -1,5 +1,6 @@
 // The tool's command line: the arguments parsed once into a command (a
-// plain run, --simc, --identify, --margins, --compare, --sweep, --check, --help,
+// plain run, --simc, --identify, --margins, --load-test, --relay, --compare,
+// --sweep, --check, --help,
 // --version) with
 // its values checked, and the errors a command ends with, each of a kind
 // that sets the exit status in one place.
@@ -80,7 +81,7 @@ Outcome ReadScenario(const std::optional<std::string>& path, bool ticksGiven, Sc
 struct HelpCommand {};
 struct VersionCommand {};
 
-// A plain run: the CSV, or --summary, and --svg.
+// A plain run: the CSV, or --summary, and --svg and --plot.
 struct RunCommand {
   std::optional<std::string> path;  // none: standard input
   std::optional<std::int64_t> ticks;
@@ -89,6 +90,8 @@ struct RunCommand {
   bool summaryCsv = false;
   std::optional<std::string> svg;  // "-": standard output
   std::optional<std::string> at;   // --at, a tick of the run
+  std::optional<std::string> plot;       // the whole run's pens, "-": standard output
+  std::optional<std::string> from, to;   // the ticks the plot spans (default all)
 };
 
 struct SimcCommand {
@@ -98,6 +101,7 @@ struct SimcCommand {
 struct IdentifyCommand {
   OperatingPoint point;
   std::optional<std::string> path;  // the scenario that sets the outlet
+  std::optional<std::string> svg;   // the record with the fits over it
 };
 
 // --margins: the loop analysed where a scenario's run leaves it.
@@ -106,6 +110,26 @@ struct MarginsCommand {
   std::optional<std::int64_t> ticks;
   std::optional<std::string> at;    // --at, the tick analysed (default the last)
   std::optional<std::string> svg;   // the Bode and Nyquist plots with sine tests
+  bool csv = false;
+  // --outlets: the operating-point table, one row per outlet opening
+  // (slider positions); empty: the one point where the run leaves the loop.
+  std::vector<std::int16_t> outlets;
+};
+
+// --load-test STEP: the outlet opened by STEP points where the run leaves it.
+struct LoadTestCommand {
+  std::optional<std::string> path;
+  std::optional<std::int64_t> ticks;
+  int stepTenths = 0;  // tenths of a percentage point
+  double band = 0.5;
+  bool csv = false;
+};
+
+// --relay [--amplitude A]: the relay test where the run leaves the loop.
+struct RelayCommand {
+  std::optional<std::string> path;
+  std::optional<std::int64_t> ticks;
+  int amplitudeTenths = 50;  // 5 %
   bool csv = false;
 };
 
@@ -135,8 +159,8 @@ struct CheckCommand {
 };
 
 using Command = std::variant<HelpCommand, VersionCommand, RunCommand, SimcCommand,
-                             IdentifyCommand, MarginsCommand, CompareCommand, SweepCommand,
-                             CheckCommand>;
+                             IdentifyCommand, MarginsCommand, LoadTestCommand, RelayCommand,
+                             CompareCommand, SweepCommand, CheckCommand>;
 
 // Parses the arguments into `command`: every option that does not go with
 // the others, a missing or repeated value and a value out of range is a

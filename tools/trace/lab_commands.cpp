@@ -11,8 +11,10 @@
 #include "lab/compare.h"
 #include "lab/exercise.h"
 #include "lab/identify.h"
+#include "lab/identify_picture.h"
 #include "lab/loop_analysis.h"
 #include "lab/loop_picture.h"
+#include "lab/loop_tests.h"
 #include "lab/simc.h"
 #include "lab/sweep.h"
 #include "lab/trace_run.h"
@@ -37,7 +39,8 @@ static std::string StepHint(const Identification& result) {
 }
 
 // --identify: a step test, the models fitted to it and SIMC's settings. With
-// a scenario, the test runs at the outlet opening the scenario leaves.
+// a scenario, the test runs at the outlet opening the scenario leaves; with
+// --svg, the record and the fits' responses as a picture.
 Outcome Execute(const IdentifyCommand& command) {
   OperatingPoint point = command.point;
   Identification result;
@@ -57,6 +60,12 @@ Outcome Execute(const IdentifyCommand& command) {
     }
     report = IdentifyReport(point, result);
   }
+  // The picture goes out first: if it cannot be written, no figures.
+  if (command.svg) {
+    OutputFile picture;
+    if (Outcome error = picture.Open(*command.svg)) return error;
+    if (Outcome error = picture.Write(IdentifySvg(point, result))) return error;
+  }
   return Print(report);
 }
 
@@ -69,6 +78,10 @@ Outcome Execute(const MarginsCommand& command) {
   std::string name;
   if (Outcome error = ReadScenario(command.path, command.ticks.has_value(), scenario, ticks, name)) {
     return error;
+  }
+  if (!command.outlets.empty()) {
+    const std::vector<OperatingPointRow> rows = OperatingPoints(scenario, ticks, command.outlets);
+    return Print(command.csv ? OperatingPointsCsv(rows) : OperatingPointsText(rows, name));
   }
   std::int64_t at = ticks;
   if (command.at) {
@@ -90,6 +103,40 @@ Outcome Execute(const MarginsCommand& command) {
     }
   }
   return Print(command.csv ? MarginsCsv(analysis) : MarginsText(analysis, name));
+}
+
+// --load-test STEP: the outlet stepped where the scenario's run leaves the
+// loop, and the figures of the controller's answer.
+Outcome Execute(const LoadTestCommand& command) {
+  Scenario scenario;
+  std::int64_t ticks = command.ticks.value_or(0);
+  std::string name;
+  if (Outcome error = ReadScenario(command.path, command.ticks.has_value(), scenario, ticks, name)) {
+    return error;
+  }
+  LoadTestResult result;
+  if (std::string error = LoadTest(scenario, ticks, command.stepTenths, command.band, result);
+      !error.empty()) {
+    return InputError("--load-test: " + error);
+  }
+  return Print(command.csv ? LoadTestCsv(result) : LoadTestText(result, name));
+}
+
+// --relay: the relay test where the scenario's run leaves the loop.
+Outcome Execute(const RelayCommand& command) {
+  Scenario scenario;
+  std::int64_t ticks = command.ticks.value_or(0);
+  std::string name;
+  if (Outcome error = ReadScenario(command.path, command.ticks.has_value(), scenario, ticks, name)) {
+    return error;
+  }
+  RelayTestResult result;
+  if (std::string error = RelayTest(scenario, ticks, command.amplitudeTenths, result); !error.empty()) {
+    // The runner's own hint: the option that asks for less.
+    const bool range = error.find("beyond 0..100 %") != std::string::npos;
+    return InputError("--relay: " + error + (range ? " (try a smaller --amplitude)" : ""));
+  }
+  return Print(command.csv ? RelayTestCsv(result) : RelayTestText(result, name));
 }
 
 // --compare FILE FILE...: the runs' figures side by side, and their levels
@@ -127,14 +174,12 @@ Outcome Execute(const CompareCommand& command) {
       return UsageError("--to: tick " + m + " (after --from, up to the last tick)");
     }
   }
-  std::vector<LevelTrace> traces;
+  std::vector<ComparedScenario> compared;
   for (std::size_t i = 0; i < paths.size(); ++i) {
-    StepSummary steps(command.band);
-    if (command.svg) traces.emplace_back(from, to, kCompareColumns);
-    RunTrace(scenarios[i], ticks[i],
-             TraceOutputs{.summary = &steps, .observer = command.svg ? &traces.back() : nullptr});
-    runs[i].blocks = steps.Blocks();
+    compared.push_back({runs[i].name, &scenarios[i], ticks[i]});
   }
+  std::vector<LevelTrace> traces;
+  runs = RunCompared(compared, command.band, command.svg ? &traces : nullptr, from, to);
   // The picture goes out first: if it cannot be written, no figures.
   if (command.svg) {
     OutputFile picture;

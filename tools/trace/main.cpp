@@ -6,6 +6,7 @@
 // bad usage or a bad scenario (one line on standard error, nothing on
 // standard output).
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,7 +14,9 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
+#include "lab/run_plot.h"
 #include "lab/scenario.h"
 #include "lab/trace_run.h"
 #include "tools/trace/command_line.h"
@@ -38,12 +41,16 @@ constexpr const char* kUsage =
     "                  level), IAE, output range; =csv:\n"
     "                  one CSV row per change, one column per figure (=text: the\n"
     "                  paragraphs, as without =)\n"
-    "  --band B        with --summary (or --compare, --sweep): half width of that band in %\n"
-    "                  of level (default 0.5)\n"
+    "  --band B        with --summary (or --compare, --sweep, --load-test): half width of\n"
+    "                  that band in % of level (default 0.5)\n"
     "  --svg FILE      also write the trend and the two charts as the window shows them,\n"
     "                  as SVG (\"-\": to standard output, instead of the CSV)\n"
     "  --at TICK       the tick the pictures show, or --margins analyses (default the\n"
     "                  last)\n"
+    "  --plot FILE     also write the whole run as SVG (\"-\": to standard output, instead\n"
+    "                  of the CSV): the trend's nine pens in its colours on its scale,\n"
+    "                  each operator change marked and listed, over the ticks --from T\n"
+    "                  (default 1) --to T (after --from; default the last)\n"
     "  -h, --help      this text\n"
     "  --version       the version\n"
     "An option's value follows it as the next argument or after an = (--ticks=1200).\n"
@@ -77,14 +84,19 @@ constexpr const char* kUsage =
     "                  set-point step's block only)\n"
     "  --identify      open-loop step test on the plant: with the outlet at 30 % (or where\n"
     "                  SCENARIO, if given, leaves it), AUTO (gain 6, integral 5 s) holds the\n"
-    "                  level at --at LEVEL % (10..90, default 50) for 1200 s, MANUAL keeps\n"
-    "                  that output, 10 s later the output steps by --step PERCENT (default\n"
-    "                  5, up at 50 % and below, down above); fits a first-order lag with\n"
-    "                  dead time and an integrator with dead time to the measured value\n"
-    "                  (a fit ending on its search's limit is flagged), then gives SIMC's\n"
-    "                  settings for the better fit (tauc --tauc SECONDS, default the dead\n"
-    "                  time) and the figures of a set-point step of +10 % (-10 % above\n"
-    "                  80 %) with them\n"
+    "                  level at --at LEVEL % (10..90, default 50; to the slider's 0.1 %) for\n"
+    "                  1200 s, MANUAL keeps that output, 10 s later the output steps by\n"
+    "                  --step PERCENT (default 5, up at 50 % and below, down above); fits a\n"
+    "                  first-order lag with dead time, an integrator with dead time and\n"
+    "                  two lags with dead time to the measured value (a fit ending on its\n"
+    "                  search's limit is flagged); compares the step's gain with the\n"
+    "                  small-signal gain and warns where the step reached a bend of the\n"
+    "                  valve's curve; refuses a record under 5 dead times; then SIMC's\n"
+    "                  settings for the better of the first two fits (tauc --tauc\n"
+    "                  SECONDS, default the dead time), the figures of a set-point step of\n"
+    "                  +10 % (-10 % above 80 %) with them, and SIMC's PID from the two-lag\n"
+    "                  fit; with --svg OUT also a picture of the record with every fit's\n"
+    "                  response over it\n"
     "  --margins[=csv] the loop where SCENARIO's run leaves it (or at --at TICK): the\n"
     "                  plant's tick linearised there, the controller as coded (P on the\n"
     "                  error, I, D on the filtered measured value, analysed as in AUTO\n"
@@ -96,7 +108,32 @@ constexpr const char* kUsage =
     "                  stable; a margin that does not exist is inf; =csv: a header and\n"
     "                  one row; with --svg OUT also its Bode and Nyquist plots, the\n"
     "                  margins marked, with a dozen set-point sine tests run on the\n"
-    "                  model drawn over the computed curves\n"
+    "                  model drawn over the computed curves; with --outlets LIST (openings\n"
+    "                  in %, comma-separated, e.g. 10,30,50,70) instead a table of the\n"
+    "                  scenario's tuning at each outlet opening, each run from the\n"
+    "                  scenario's end to a steady state (level and valve demand moving\n"
+    "                  under 0.001 % in 60 s, 3600 s at most) and analysed there: a row\n"
+    "                  per opening (outlet, level, valve demand, gain margin, phase\n"
+    "                  margin, Ms, their frequencies and the oscillation period), or a\n"
+    "                  note where the loop cannot hold the level there (a loop that rings\n"
+    "                  there is analysed at the steady state a gentle tuning finds; =csv:\n"
+    "                  the --margins columns after outlet_target, settled, held, note)\n"
+    "  --load-test[=csv] STEP\n"
+    "                  from where SCENARIO's run leaves the loop, the outlet valve opened\n"
+    "                  by STEP percentage points (negative closes; within 0..100 %), run\n"
+    "                  until the level has stayed in the band (--band) for 60 s, 2400 s at\n"
+    "                  most: the peak deviation and when, IAE, when the level is back in\n"
+    "                  the band for good, the output's range; =csv: outlet_before,\n"
+    "                  outlet_after, settled, then --summary=csv's columns for the step\n"
+    "  --relay[=csv]   relay test (Astrom-Hagglund) from where SCENARIO's run leaves the\n"
+    "                  loop: MANUAL, the output at its operating value +/- --amplitude A %\n"
+    "                  (default 5), high while the level is below the set point, low\n"
+    "                  above, no hysteresis; once the mean of the last 4 periods and of the\n"
+    "                  4 before agree within 1 % (period and amplitude; 1200 s at most):\n"
+    "                  the ultimate period Tu, the level's amplitude a, the ultimate gain\n"
+    "                  Ku = 4 A / (pi a), Ziegler-Nichols' and Tyreus-Luyben's PID\n"
+    "                  settings in this controller's form with the margins they give;\n"
+    "                  =csv: a header and one row (ultimate_gain, ultimate_period_s, ...)\n"
     "  --simc \"k=K tau=T theta=D [tau2=T2] [tauc=C]\" | \"integrating k=K theta=D [tauc=C]\"\n"
     "                  SIMC's settings for a model given in % and seconds (k in %/% for a\n"
     "                  lag, %/s per % for an integrator); theta as given, nothing added\n"
@@ -174,29 +211,63 @@ Outcome Execute(const RunCommand& command) {
     pictures->atTick = atTick;
   }
 
-  // Outputs: standard output carries the CSV, the summary or the SVG. The
-  // picture's file is opened before the run, so that a path that cannot be
+  // The whole run's plot spans ticks --from (default 1) to --to (default
+  // the last), at least two ticks.
+  std::optional<RunPlot> plot;
+  if (command.plot) {
+    std::int64_t from = 1, to = ticks;
+    if (command.from) {
+      if (auto m = ParseInteger(*command.from, 1, std::max<std::int64_t>(1, ticks), from);
+          !m.empty()) {
+        return UsageError("--from: tick " + m + " (the run's ticks)");
+      }
+    }
+    if (from >= ticks) {
+      return UsageError("--from: tick " + std::to_string(from) +
+                        " leaves nothing to plot: the run ends at tick " + std::to_string(ticks));
+    }
+    if (command.to) {
+      if (auto m = ParseInteger(*command.to, from + 1, std::max(from + 1, ticks), to); !m.empty()) {
+        return UsageError("--to: tick " + m + " (after --from, up to the last tick)");
+      }
+    }
+    plot.emplace(from, to);
+  }
+
+  // Outputs: standard output carries the CSV, the summary or a picture. The
+  // pictures' files are opened before the run, so that a path that cannot be
   // written fails at once.
   const bool svgToStdout = command.svg && *command.svg == "-";
-  OutputFile picture;
+  const bool plotToStdout = command.plot && *command.plot == "-";
+  OutputFile picture, plotFile;
   if (command.svg) {
     if (Outcome error = picture.Open(*command.svg)) return error;
   }
+  if (command.plot) {
+    if (Outcome error = plotFile.Open(*command.plot)) return error;
+  }
   // The summary goes out block by block as each closes, so that nothing of
-  // a long run is kept.
+  // a long run is kept; the plot keeps only where each change happened.
   std::optional<StepSummary> steps;
-  if (command.summary) {
+  std::vector<PlotMark> marks;
+  if (command.summary || plot) {
+    const bool print = command.summary;
     const bool csv = command.summaryCsv;
-    if (csv) std::fputs((SummaryCsvHeader() + "\n").c_str(), stdout);
-    steps.emplace(command.band, [csv](const StepFigures& block) {
+    const bool mark = plot.has_value();
+    if (print && csv) std::fputs((SummaryCsvHeader() + "\n").c_str(), stdout);
+    steps.emplace(command.band, [print, csv, mark, &marks, first = true](const StepFigures& block) mutable {
+      if (mark && !first) marks.push_back({block.firstTick, block.change});
+      first = false;
+      if (!print) return;
       const std::string text = csv ? BlockCsvRow(block) + "\n" : BlockText(block);
       std::fwrite(text.data(), 1, text.size(), stdout);
     });
   }
   const TraceOutputs outputs{
-      .csv = command.summary || svgToStdout ? nullptr : stdout,
+      .csv = command.summary || svgToStdout || plotToStdout ? nullptr : stdout,
       .summary = steps ? &*steps : nullptr,
       .pictures = pictures ? &*pictures : nullptr,
+      .observer = plot ? &*plot : nullptr,
   };
   if (!RunTrace(scenario, ticks, outputs)) {
     return OutputError(std::string("writing the output failed: ") + std::strerror(errno));
@@ -207,6 +278,9 @@ Outcome Execute(const RunCommand& command) {
                                                   pictures->valveChart, caption))) {
       return error;
     }
+  }
+  if (plot) {
+    if (Outcome error = plotFile.Write(RunPlotSvg(*plot, marks, name))) return error;
   }
   return FinishOutput();
 }

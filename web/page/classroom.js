@@ -201,6 +201,13 @@ export class Classroom {
     this.controls = controls;
   }
 
+  // Another module's group of controls, after the strip's own, and its
+  // notes, between the step test's and the step figures.
+  addTools(group, notes) {
+    this.controls.append(group);
+    this.steps.before(notes);
+  }
+
   // ---- Clock, pause, speed ----
   showClock() {
     this.clock.textContent = clockText(this.page.ticks);

@@ -101,6 +101,14 @@ export function labOf(model) {
     exerciseCheck: (ended) => JSON.parse(text(x.tw_exercise_check(ended ? 1 : 0))),
     // The hand-in file: the run with the exercise's title and the name.
     handIn: (name, comment) => withText(name, (at, n) => withText(comment, (at2, n2) => text(x.tw_hand_in(at, n, at2, n2)))),
+    // The run so far over ticks [from, to] (0, 0: all of it) as
+    // tarnwick-trace --plot draws it for the scenario named `name`.
+    runPlot: (from, to, name) => text(withText(name, (at, n) => x.tw_run_plot_svg(from, to, at, n))),
+    // The run before the last restart, kept by the module, beside this one
+    // as --compare gives them (`svg`: the picture, else the figures);
+    // `names`: the run before's name, a line end, this run's.
+    hasEarlierRun: () => x.tw_has_earlier_run() === 1,
+    compare: (svg, names) => text(withText(names, (at, n) => x.tw_compare(svg ? 1 : 0, at, n))),
     // The step test's set points, in % (the runner's --at takes the same):
     // { lowest, highest }.
     stepTestLevels: { lowest: x.tw_step_test_level(0), highest: x.tw_step_test_level(1) },

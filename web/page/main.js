@@ -1,7 +1,7 @@
 // The page's start, and its one entry, which esbuild bundles with every
 // module it imports into the site's tarnwick.js (web/page/CMakeLists.txt):
 // the model loaded from the site's WebAssembly file, the page built, the
-// finger strip, the classroom strip, the layout and the test hook installed
+// finger strip, the classroom strip (with the loop tests), the layout and the test hook installed
 // on the page's hooks, then the clock running. The other modules only
 // declare; everything they listen to is wired from here. Where the page
 // cannot start, it says why in place of the window.
@@ -11,6 +11,8 @@ import { Page } from './page.js';
 import { FingerStrip } from './touch_strip.js';
 import { Classroom } from './classroom.js';
 import { Exercises } from './exercise.js';
+import { LookBack } from './look_back.js';
+import { LabTests } from './lab_tests.js';
 import { Layout } from './layout.js';
 import { installTestHook } from './test_hook.js';
 import { followPointer } from './pointer.js';
@@ -70,6 +72,8 @@ async function start() {
   const fingers = new FingerStrip(page);
   const classroom = new Classroom(page);
   const exercises = new Exercises(page, classroom);
+  new LookBack(page, classroom);
+  page.labTests = new LabTests(page, classroom);
   const layout = new Layout(page, { fingers, classroom });
   page.layout = layout;
   page.classroom = classroom;
