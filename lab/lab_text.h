@@ -8,6 +8,10 @@
 
 namespace tarnwick {
 
+// A decimal number as std::from_chars reads it, in every build: the
+// browser build's library (libc++ 14) has no from_chars for double.
+std::from_chars_result ReadDouble(const char* first, const char* last, double& value);
+
 // printf's text of a format and its arguments, up to 511 characters:
 // Format("%.1f %%", 12.5) is "12.5 %". printf rounds halves to even bits.
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <istream>
 #include <limits>
+
+#include "lab/lab_text.h"
+#include "lab/step_summary.h"
 
 namespace tarnwick {
 namespace {
@@ -57,6 +61,21 @@ std::vector<std::string> SplitFields(const std::string& line) {
     at = body.find_first_not_of(kSpaces, end);
   }
   return fields;
+}
+
+// The text of a line after its first `skip` fields, before any comment,
+// without the spaces around it (empty when there is none).
+std::string RestOfLine(const std::string& line, int skip) {
+  const std::string body = line.substr(0, line.find('#'));
+  std::size_t at = 0;
+  for (int i = 0; i < skip; ++i) {
+    at = body.find_first_not_of(kSpaces, at);
+    at = std::min(body.find_first_of(kSpaces, at), body.size());
+  }
+  const std::size_t first = body.find_first_not_of(kSpaces, at);
+  if (first == std::string::npos) return {};
+  const std::size_t last = body.find_last_not_of(kSpaces);
+  return body.substr(first, last + 1 - first);
 }
 
 // Reads one line without its '\n' into `line`, at most `longest` bytes of
@@ -166,6 +185,17 @@ std::string ParseInteger(const std::string& text, std::int64_t low, std::int64_t
 
 namespace {
 
+// The controls a lock may name, for messages.
+std::string LockWords() {
+  std::string words;
+  for (const ControlSpec& control : kControls) {
+    if (control.role == ControlRole::Description) continue;
+    if (!words.empty()) words += ", ";
+    words += control.roleName;
+  }
+  return words;
+}
+
 // The parser's state between lines: every line is checked as it comes, so
 // the stream and the text forms share it.
 class LineParser {
@@ -175,8 +205,13 @@ class LineParser {
   // Parses line number `number` (without its line end). Returns false and
   // fills `error` on a bad line.
   bool Line(std::int64_t number, std::string& line, ParseError& error);
+  // After the last line: what needs the whole file (a goal's tick is one
+  // of the file's event ticks).
+  bool Finish(ParseError& error);
 
  private:
+  bool Goal(std::int64_t number, const std::vector<std::string>& fields, ParseError& error);
+
   Scenario& scenario_;
   std::int64_t lastTick_ = 1;
   bool dragging_[3] = {};
@@ -218,6 +253,30 @@ bool LineParser::Line(std::int64_t number, std::string& line, ParseError& error)
     scenario_.ticks = count;
     return true;
   }
+  if (fields[0] == "exercise" || fields[0] == "name") {
+    const bool title = fields[0] == "exercise";
+    std::optional<std::string>& text = title ? scenario_.exercise : scenario_.student;
+    if (text) return fail(std::string(title ? "the exercise's title" : "the name") + " is given twice");
+    std::string rest = RestOfLine(line, 1);
+    if (rest.empty()) {
+      return fail(title ? "\"exercise\" needs a title" : "\"name\" needs the student's name");
+    }
+    text = std::move(rest);
+    return true;
+  }
+  if (fields[0] == "lock") {
+    if (fields.size() != 2) return fail("\"lock\" takes one argument, the control");
+    const ControlSpec* control = ControlByRoleName(fields[1]);
+    if (!control || control->role == ControlRole::Description) {
+      return fail("unknown control \"" + Printable(fields[1]) + "\" (" + LockWords() + ")");
+    }
+    for (const ExerciseLock& lock : scenario_.locks) {
+      if (lock.role == control->role) return fail("\"" + fields[1] + "\" is locked twice");
+    }
+    scenario_.locks.push_back({.role = control->role, .line = number});
+    return true;
+  }
+  if (fields[0] == "goal") return Goal(number, fields, error);
 
   ScenarioEvent event{};
   event.line = number;
@@ -295,6 +354,67 @@ bool LineParser::Line(std::int64_t number, std::string& line, ParseError& error)
   return true;
 }
 
+bool LineParser::Goal(std::int64_t number, const std::vector<std::string>& fields,
+                      ParseError& error) {
+  auto fail = [&](std::string message) {
+    error = {number, std::move(message)};
+    return false;
+  };
+  if (fields.size() != 5) {
+    return fail("\"goal\" takes four arguments (goal TICK COLUMN <= VALUE), got " +
+                std::to_string(fields.size() - 1));
+  }
+  ExerciseGoal goal;
+  goal.line = number;
+  if (auto message = ParseInteger(fields[1], 1, std::numeric_limits<std::int64_t>::max(), goal.tick);
+      !message.empty()) {
+    return fail("goal's tick " + message);
+  }
+  std::string column = fields[2];
+  if (column.starts_with("abs(") && column.ends_with(")") && column.size() > 5) {
+    goal.absolute = true;
+    column = column.substr(4, column.size() - 5);
+  }
+  if (!IsSummaryNumberColumn(column)) {
+    return fail("\"" + Printable(column) +
+                "\" is not a number column of the step figures (--summary=csv), such as "
+                "overshoot_pct_of_step, settling_time_s, iae, largest_deviation");
+  }
+  goal.column = column;
+  if (fields[3] != "<=" && fields[3] != ">=") {
+    return fail("\"" + Printable(fields[3]) + "\" is not <= or >=");
+  }
+  goal.atMost = fields[3] == "<=";
+  const std::string& value = fields[4];
+  const auto [end, ec] = ReadDouble(value.data(), value.data() + value.size(), goal.value);
+  if (ec != std::errc() || end != value.data() + value.size() || !std::isfinite(goal.value)) {
+    return fail("goal's value \"" + Printable(value) + "\" is not a number");
+  }
+  goal.valueText = value;
+  scenario_.goals.push_back(std::move(goal));
+  return true;
+}
+
+bool LineParser::Finish(ParseError& error) {
+  for (const ExerciseGoal& goal : scenario_.goals) {
+    const bool atEvent = std::any_of(scenario_.events.begin(), scenario_.events.end(),
+                                     [&](const ScenarioEvent& e) { return e.tick == goal.tick; });
+    if (!atEvent) {
+      error = {goal.line, "goal's tick " + std::to_string(goal.tick) +
+                              " is not a tick of one of the file's events (a goal judges the "
+                              "step an event starts)"};
+      return false;
+    }
+  }
+  if (!scenario_.exercise && (!scenario_.goals.empty() || !scenario_.locks.empty())) {
+    const std::int64_t line = !scenario_.goals.empty() ? scenario_.goals[0].line
+                                                      : scenario_.locks[0].line;
+    error = {line, "a goal or a lock belongs to an exercise: give it a line \"exercise TITLE\""};
+    return false;
+  }
+  return true;
+}
+
 std::string TooLong() {
   return "line longer than " + std::to_string(kLongestLine / 1024) +
          " KiB; a scenario is a text file of short lines";
@@ -315,6 +435,7 @@ ParseError ParseScenario(std::istream& in, Scenario& scenario) {
     if (read == Line::TooLong) return {number, TooLong()};
     if (!parser.Line(number, line, error)) return error;
   }
+  if (!parser.Finish(error)) return error;
   return {};
 }
 
@@ -331,7 +452,15 @@ ParseError ParseScenarioText(std::string_view text, Scenario& scenario) {
     text.remove_prefix(std::min(end + 1, text.size()));
     if (!parser.Line(number, line, error)) return error;
   }
+  if (!parser.Finish(error)) return error;
   return {};
+}
+
+std::string GoalText(const ExerciseGoal& goal) {
+  std::string text = std::to_string(goal.tick) + " ";
+  text += goal.absolute ? "abs(" + goal.column + ")" : goal.column;
+  text += goal.atMost ? " <= " : " >= ";
+  return text + goal.valueText;
 }
 
 std::string ScenarioText(const Scenario& scenario, std::int64_t ticks,
@@ -344,6 +473,14 @@ std::string ScenarioText(const Scenario& scenario, std::int64_t ticks,
     text += '\n';
     from = end + 1;
   }
+  if (scenario.exercise) text += "exercise " + *scenario.exercise + "\n";
+  if (scenario.student) text += "name " + *scenario.student + "\n";
+  for (const ExerciseLock& lock : scenario.locks) {
+    text += "lock ";
+    text += Control(lock.role).roleName;
+    text += '\n';
+  }
+  for (const ExerciseGoal& goal : scenario.goals) text += "goal " + GoalText(goal) + "\n";
   text += "ticks ";
   text += std::to_string(ticks);
   text += '\n';
@@ -413,6 +550,7 @@ ParseError ScenarioReader::Finish() {
     failed_ = !lines_->Line(number_, partial_, error_);
     partial_.clear();
   }
+  if (!failed_) failed_ = !lines_->Finish(error_);
   return failed_ ? error_ : ParseError{};
 }
 

@@ -93,11 +93,36 @@ struct ScenarioCaption {
   std::string text;
 };
 
+// A "goal TICK COLUMN OP VALUE" line.
+struct ExerciseGoal {
+  std::int64_t tick = 0;  // the block that starts at this tick
+  std::int64_t line = 0;
+  std::string column;     // a number column of --summary=csv
+  bool absolute = false;  // abs(COLUMN): the figure's size is judged
+  bool atMost = true;     // <= (else >=)
+  double value = 0;
+  std::string valueText;  // the value as written, for the goal's text
+};
+
+// A "lock CONTROL" line.
+struct ExerciseLock {
+  ControlRole role = ControlRole::Gain;
+  std::int64_t line = 0;
+};
+
 struct Scenario {
   std::optional<std::int64_t> ticks;  // from a "ticks N" line
   std::vector<ScenarioEvent> events;  // in file order, ticks never decreasing
   std::vector<ScenarioCaption> captions;  // in file order, ticks never decreasing
+  std::optional<std::string> exercise;    // from an "exercise TITLE" line
+  std::optional<std::string> student;     // from a "name NAME" line
+  std::vector<ExerciseGoal> goals;        // in file order
+  std::vector<ExerciseLock> locks;        // in file order
 };
+
+// A goal as a line of its file without the word "goal":
+// "961 abs(largest_deviation) <= 2".
+std::string GoalText(const ExerciseGoal& goal);
 
 // What was wrong with a scenario: the lab's functions that can refuse
 // their input return what went wrong, empty when nothing did (a message
@@ -147,9 +172,10 @@ ParseError PlayedLength(const Scenario& scenario, std::optional<std::int64_t> ti
                         std::int64_t& ticks);
 
 // The scenario as a file: `comment` (each line made a comment, if not
-// empty), "ticks N", then every event and caption up to tick `ticks`, a
-// tick's events before its captions. Parsed again it gives the same events
-// and captions.
+// empty), the exercise's title, the student's name, its locks and goals if
+// it has them, "ticks N", then every event and caption up to tick `ticks`,
+// a tick's events before its captions. Parsed again it gives the same
+// events, captions and task lines.
 std::string ScenarioText(const Scenario& scenario, std::int64_t ticks,
                          const std::string& comment = {});
 

@@ -306,6 +306,39 @@ std::string SummaryCsvHeader() {
          "settling_time_s,iae,output_low,output_high,empty_s,overflow_s";
 }
 
+std::vector<std::string> SummaryCsvColumns() { return SplitCsvRow(SummaryCsvHeader()); }
+
+bool IsSummaryNumberColumn(std::string_view column) {
+  if (column == "change" || column == "mode") return false;
+  const std::vector<std::string> columns = SummaryCsvColumns();
+  return std::find(columns.begin(), columns.end(), column) != columns.end();
+}
+
+std::vector<std::string> SplitCsvRow(std::string_view row) {
+  std::vector<std::string> cells(1);
+  bool quoted = false;
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    const char c = row[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < row.size() && row[i + 1] == '"') {
+        cells.back() += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        cells.back() += c;
+      }
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      cells.emplace_back();
+    } else {
+      cells.back() += c;
+    }
+  }
+  return cells;
+}
+
 std::string BlockCsvRow(const StepFigures& b) {
   std::string change = "\"";
   for (const char c : b.change) {

@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/simulation_state.h"
@@ -184,6 +185,12 @@ std::string BlockText(const StepFigures& block);
 // empty cell where a figure does not apply; both without the line end.
 std::string SummaryCsvHeader();
 std::string BlockCsvRow(const StepFigures& block);
+// The CSV's columns, in order, and whether a column holds a number (every
+// one but change and mode; integral_s reads "Off" for no integral action).
+std::vector<std::string> SummaryCsvColumns();
+bool IsSummaryNumberColumn(std::string_view column);
+// The cells of one BlockCsvRow, unquoted.
+std::vector<std::string> SplitCsvRow(std::string_view row);
 
 // The kept blocks in either form (the CSV with its header).
 std::string SummaryText(const StepSummary& summary);

@@ -14,9 +14,12 @@
 // the tick it applies before, and the step figures and each tick's CSV row
 // are kept, so that the page gives the run's scenario, CSV, step figures,
 // step test and picture as tarnwick-trace gives them for that scenario.
-// This file only exports it.
+// This file only exports it. An exercise's live goals, its verdict and its
+// hand-in come from the checker of lab/exercise.h, as tarnwick-trace
+// --check gives them for the handed-in file.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -29,6 +32,7 @@
 #include "base/number_text.h"
 #include "lab/compare.h"
 #include "lab/csv_row.h"
+#include "lab/exercise.h"
 #include "lab/identify.h"
 #include "lab/live_run.h"
 #include "lab/run_plot.h"
@@ -424,4 +428,96 @@ TW_EXPORT(tw_loaded_caption_tick) double tw_loaded_caption_tick(int index) {
 TW_EXPORT(tw_loaded_caption_text) int tw_loaded_caption_text(int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= g_loaded.captions.size()) return SetText({});
   return SetText(g_loaded.captions[static_cast<std::size_t>(index)].text);
+}
+
+// ---- Exercises ----
+namespace {
+Scenario g_exercise;  // the exercise the page plays (the last one opened)
+
+// A text as a JSON string.
+std::string Json(const std::string& text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      (out += '\\') += c;
+    } else if (byte < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+// A name as a "name" line holds it: one line, no comment sign, printable.
+std::string NameLine(const std::string& name) {
+  std::string clean;
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    clean += byte < 0x20 || c == '#' || byte == 0x7F ? ' ' : c;
+  }
+  const std::size_t first = clean.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return clean.substr(first, clean.find_last_not_of(' ') + 1 - first);
+}
+}  // namespace
+
+// The task of the scenario parsed last, as JSON: null for a plain
+// scenario, else {"title", "goals": [{"tick", "text"}], "locks": [role]}.
+// An exercise is kept as the one the page checks its run against.
+TW_EXPORT(tw_loaded_task) int tw_loaded_task() {
+  if (!g_loaded.exercise) return SetText("null");
+  g_exercise = g_loaded;
+  std::string json = "{\"title\":" + Json(*g_loaded.exercise) + ",\"goals\":[";
+  for (std::size_t i = 0; i < g_loaded.goals.size(); ++i) {
+    const ExerciseGoal& goal = g_loaded.goals[i];
+    if (i > 0) json += ',';
+    json += "{\"tick\":" + std::to_string(goal.tick) + ",\"text\":" + Json(GoalText(goal)) + "}";
+  }
+  json += "],\"locks\":[";
+  for (std::size_t i = 0; i < g_loaded.locks.size(); ++i) {
+    if (i > 0) json += ',';
+    json += Json(Control(g_loaded.locks[i].role).roleName);
+  }
+  return SetText(json + "]}");
+}
+
+// The run so far checked against the exercise, as --check checks a
+// handed-in run (`ended`: the run is over, every goal judged), as JSON:
+// {"goals": [{"judged", "met", "figure"}], "passed", "reason", "verdict"},
+// each figure as the runner's table shows it.
+TW_EXPORT(tw_exercise_check) int tw_exercise_check(int ended) {
+  const Scenario run = g_page->run.RunSoFar();
+  const std::int64_t ticks = g_exercise.ticks.value_or(0);
+  const ExerciseCheck check =
+      CheckRunSoFar(g_exercise, ticks, run, g_page->run.Ticks(), ended != 0);
+  std::string json = "{\"goals\":[";
+  for (std::size_t i = 0; i < check.goals.size(); ++i) {
+    const GoalResult& g = check.goals[i];
+    if (i > 0) json += ',';
+    json += std::string("{\"judged\":") + (g.judged ? "true" : "false") +
+            ",\"met\":" + (g.met ? "true" : "false") +
+            ",\"figure\":" + Json(GoalFigureText(g_exercise.goals[i], g)) + "}";
+  }
+  json += std::string("],\"passed\":") + (check.passed ? "true" : "false") +
+          ",\"reason\":" + Json(check.reason) + ",\"verdict\":" +
+          Json(VerdictText(g_exercise, check)) + "}";
+  return SetText(json);
+}
+
+// The hand-in: the run as a scenario file up to the exercise's last tick,
+// with the exercise's title and, when given, the student's `name` (UTF-8),
+// `comment` heading it.
+TW_EXPORT(tw_hand_in) int tw_hand_in(const char* name, int nameLength, const char* comment,
+                                     int commentLength) {
+  Scenario run = g_page->run.RunSoFar();
+  const std::int64_t ticks = std::min(g_page->run.Ticks(), g_exercise.ticks.value_or(0));
+  run.exercise = g_exercise.exercise;
+  if (std::string student = NameLine(TextAt(name, nameLength)); !student.empty()) {
+    run.student = std::move(student);
+  }
+  return SetText(ScenarioText(run, ticks, TextAt(comment, commentLength)));
 }

@@ -61,7 +61,16 @@ for lesson in 1-proportional 2-integral 3-derivative 4-simc; do
 done
 (cd "$work" && "$work/prefix/bin/tarnwick-trace" --summary 3-derivative >/dev/null) ||
   fail "the installed tarnwick-trace does not find the lesson 3-derivative"
-echo "ok: cmake --install puts the programs, their manual pages, lessons, entry, icons and metainfo in place"
+# The built-in exercises lie beside them and --check finds them by name: the
+# exercise itself, played with no student action, is checked (and fails).
+for exercise in "$source_dir"/exercises/*.txt; do
+  name=$(basename "$exercise" .txt)
+  [ -e "$work/prefix/share/tarnwick/exercises/$name.txt" ] || fail "exercise $name not installed"
+done
+(cd "$work" && "$work/prefix/bin/tarnwick-trace" --check=csv 1-proportional-offset \
+  "$source_dir/exercises/1-proportional-offset.txt" | grep -q ',no,$') ||
+  fail "the installed tarnwick-trace does not check the exercise 1-proportional-offset"
+echo "ok: cmake --install puts the programs, their manual pages, lessons, exercises, entry, icons and metainfo in place"
 
 # Each PNG is the SVG as librsvg (the desktop's own renderer) draws it at
 # that size: strokes stay strokes, fills stay fills.
@@ -116,6 +125,8 @@ echo "ok: the package description reads as text, lintian finds no error or warni
 root="$work/root"
 dpkg-deb -x "$package" "$root"
 [ -x "$root/usr/bin/tarnwick" ] || fail "no usr/bin/tarnwick in the package"
+[ -e "$root/usr/share/tarnwick/exercises/1-proportional-offset.txt" ] ||
+  fail "no built-in exercises in the package"
 
 # shellcheck source=tests/e2e/xvfb.sh
 source "$source_dir/tests/e2e/xvfb.sh"

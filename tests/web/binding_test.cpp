@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "lab/exercise.h"
 #include "lab/loop_analysis.h"
 #include "lab/loop_picture.h"
 #include "lab/loop_tests.h"
@@ -35,6 +36,9 @@ double tw_loaded_ticks();
 int tw_loaded_event_count();
 double tw_loaded_event(int index, int field);
 int tw_summary_count();
+int tw_loaded_task();
+int tw_exercise_check(int ended);
+int tw_hand_in(const char* name, int nameLength, const char* comment, int commentLength);
 int tw_run_plot_svg(double from, double to, const char* name, int length);
 int tw_has_earlier_run();
 int tw_compare(int svg, const char* names, int length);
@@ -194,6 +198,53 @@ TEST(Binding, RefusesFilesAsTheRunnerDoes) {
   ASSERT_LT(status, 0);
   EXPECT_EQ(Text(status), "2: NUL byte at column 7: not a text file (a scenario is a text file)");
   EXPECT_EQ(tw_parse_end(), status);  // the end gives the same error
+}
+
+// An exercise played as the page plays it, with the student's own gain
+// change: its task as JSON, the live check judging nothing before the
+// goal's block has ended, and the hand-in, which the runner's checker
+// judges as the page did, with the title and the name (cleaned to one line)
+// on it.
+TEST(Binding, ExerciseChecksAndHandsInAsTheRunnerChecks) {
+  const std::string exercise = ReadFile(std::filesystem::path(TARNWICK_SOURCE_DIR) / "exercises" /
+                                        "1-proportional-offset.txt");
+  ASSERT_EQ(tw_parse_scenario(exercise.data(), static_cast<int>(exercise.size())), 0);
+  const std::string task = Text(tw_loaded_task());
+  EXPECT_NE(task.find("\"title\":\"P only: shrink the offset\""), std::string::npos) << task;
+  EXPECT_NE(task.find("{\"tick\":481,\"text\":\"481 abs(offset) <= 16\"}"), std::string::npos) << task;
+  EXPECT_NE(task.find("\"locks\":[\"integral\",\"derivative\",\"setpoint\",\"outlet\"]"),
+            std::string::npos) << task;
+
+  tw_start();
+  const auto ticks = static_cast<std::int64_t>(tw_loaded_ticks());
+  int next = 0;
+  for (std::int64_t tick = 1; tick <= ticks; ++tick) {
+    if (tick == 300) tw_act(static_cast<int>(EventKind::Gain), 0, 60);
+    for (; next < tw_loaded_event_count() && tw_loaded_event(next, 0) == static_cast<double>(tick); ++next) {
+      tw_act(static_cast<int>(tw_loaded_event(next, 1)), static_cast<int>(tw_loaded_event(next, 2)),
+             static_cast<int>(tw_loaded_event(next, 3)));
+    }
+    tw_tick();
+    if (tick == 600) {
+      const std::string live = Text(tw_exercise_check(0));
+      EXPECT_NE(live.find("\"judged\":false"), std::string::npos) << live;
+    }
+  }
+  const std::string verdict = Text(tw_exercise_check(1));
+  EXPECT_NE(verdict.find("\"passed\":true"), std::string::npos) << verdict;
+  EXPECT_NE(verdict.find("\"figure\":\"15.01\""), std::string::npos) << verdict;
+
+  const std::string name = "Ada\n# Lovelace", comment = "handed in";
+  const std::string handIn = Text(tw_hand_in(name.data(), static_cast<int>(name.size()), comment.data(),
+                                             static_cast<int>(comment.size())));
+  Scenario run, task2;
+  ASSERT_EQ(ParseScenarioText(handIn, run).message, "") << handIn;
+  ASSERT_EQ(ParseScenarioText(exercise, task2).message, "");
+  EXPECT_EQ(run.exercise, "P only: shrink the offset");
+  EXPECT_EQ(run.student, "Ada   Lovelace");
+  const ExerciseCheck check = CheckRun(task2, *task2.ticks, run, *run.ticks);
+  EXPECT_TRUE(check.passed) << check.reason;
+  EXPECT_EQ(GoalFigureText(task2.goals[0], check.goals[0]), "15.01");
 }
 
 // Every control of the table is an element of the main window of its kind,

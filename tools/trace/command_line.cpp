@@ -22,16 +22,19 @@
 namespace tarnwick::trace {
 namespace {
 
-// The folder the lessons are installed in, relative to this program:
-// <prefix>/bin/../share/tarnwick/lessons, and the same beside a build's bin/.
-std::string LessonsFolder() {
+// The folder the lessons (or the exercises) are installed in, relative to
+// this program: <prefix>/bin/../share/tarnwick/lessons, and the same beside
+// a build's bin/.
+std::string LibraryFolder(Library library) {
   char self[PATH_MAX];
   const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
   if (length <= 0) return {};
   std::string path(self, static_cast<std::size_t>(length));
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return {};
-  const std::filesystem::path folder = path.substr(0, slash + 1) + TARNWICK_LESSONS_FROM_BIN;
+  const std::filesystem::path folder =
+      path.substr(0, slash + 1) +
+      (library == Library::Lessons ? TARNWICK_LESSONS_FROM_BIN : TARNWICK_EXERCISES_FROM_BIN);
   return folder.lexically_normal().string();
 }
 
@@ -81,7 +84,7 @@ Outcome OutputFile::Write(const std::string& text) {
 }
 
 Outcome ReadScenario(const std::optional<std::string>& path, bool ticksGiven, Scenario& scenario,
-                     std::int64_t& ticks, std::string& name) {
+                     std::int64_t& ticks, std::string& name, Library library) {
   const bool fromStdin = !path || *path == "-";
   name = fromStdin ? "<stdin>" : *path;
   std::ifstream file;
@@ -90,8 +93,9 @@ Outcome ReadScenario(const std::optional<std::string>& path, bool ticksGiven, Sc
     const int openError = errno;
     std::string lessonHint;
     if (!file && name.find('/') == std::string::npos) {
-      const std::string folder = LessonsFolder();
-      lessonHint = " (nor a lesson in " + Printable(folder, SIZE_MAX) + ")";
+      const std::string folder = LibraryFolder(library);
+      lessonHint = std::string(library == Library::Lessons ? " (nor a lesson in " : " (nor an exercise in ") +
+                   Printable(folder, SIZE_MAX) + ")";
       for (const std::string& candidate : {folder + "/" + name, folder + "/" + name + ".txt"}) {
         file.clear();
         file.open(candidate);
@@ -147,6 +151,8 @@ struct Arguments {
   std::vector<std::string> sweeps;  // --sweep, once or twice
   std::vector<std::string> paths;   // scenarios
   bool compare = false;
+  bool check = false;
+  bool checkCsv = false;
   bool summary = false;
   bool summaryCsv = false;
   bool identify = false;
@@ -198,6 +204,14 @@ Outcome ReadArguments(int argc, char** argv, Arguments& a) {
         return UsageError("--margins=" + Printable(std::string(form)) + ": the form is text or csv");
       }
       a.marginsCsv = form == "csv";
+    } else if (arg == "--check" || arg.starts_with("--check=")) {
+      if (a.check) return UsageError("--check is given twice");
+      a.check = true;
+      const std::string_view form = arg.substr(std::min(arg.size(), sizeof "--check"));
+      if (arg.size() > 7 && form != "csv" && form != "text") {
+        return UsageError("--check=" + Printable(std::string(form)) + ": the form is text or csv");
+      }
+      a.checkCsv = form == "csv";
     } else if (arg == "--load-test" || arg.starts_with("--load-test=")) {
       if (a.loadTest) return UsageError("--load-test is given twice");
       const std::string_view form = arg.substr(std::min(arg.size(), sizeof "--load-test"));
@@ -567,6 +581,32 @@ Outcome ParseCommandLine(int argc, char** argv, Command& command) {
   }
   if (a.version) {
     command = VersionCommand{};
+    return {};
+  }
+
+  // An exercise and the runs handed in for it: nothing else goes with it.
+  if (a.check) {
+    if (a.compare || !a.sweeps.empty() || a.identify || a.margins || a.summary || a.loadTest ||
+        a.relay) {
+      return UsageError("--check takes an exercise and runs, and no other mode");
+    }
+    for (const ValueOption* other : {&a.ticks, &a.band, &a.svg, &a.at, &a.simc, &a.step, &a.tauc,
+                                     &a.block, &a.by, &a.from, &a.to, &a.plot, &a.amplitude,
+                                     &a.outlets}) {
+      if (other->value) return UsageError(std::string(other->name) + " does not go with --check");
+    }
+    if (a.paths.size() < 2) return UsageError("--check needs an exercise and one run or more");
+    for (const std::string& path : a.paths) {
+      if (path.empty()) return UsageError("a file name is empty");
+    }
+    if (std::count(a.paths.begin(), a.paths.end(), "-") > 1) {
+      return UsageError("standard input can be read once only");
+    }
+    CheckCommand check;
+    check.exercise = a.paths[0];
+    check.runs.assign(a.paths.begin() + 1, a.paths.end());
+    check.csv = a.checkCsv;
+    command = std::move(check);
     return {};
   }
 

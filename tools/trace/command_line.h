@@ -1,6 +1,6 @@
 // The tool's command line: the arguments parsed once into a command (a
 // plain run, --simc, --identify, --margins, --load-test, --relay, --compare,
-// --sweep, --help,
+// --sweep, --check, --help,
 // --version) with
 // its values checked, and the errors a command ends with, each of a kind
 // that sets the exit status in one place.
@@ -66,11 +66,14 @@ class OutputFile {
   std::FILE* file_ = nullptr;
 };
 
+// The installed files a name that is not a file is looked up among.
+enum class Library { Lessons, Exercises };
+
 // Reads a scenario: a file, standard input (no path or "-"), or one of the
-// lessons by name. On success `name` is the file read and `ticks` the
-// scenario's tick count unless `ticksGiven`.
+// lessons (or the exercises) by name. On success `name` is the file read
+// and `ticks` the scenario's tick count unless `ticksGiven`.
 Outcome ReadScenario(const std::optional<std::string>& path, bool ticksGiven, Scenario& scenario,
-                     std::int64_t& ticks, std::string& name);
+                     std::int64_t& ticks, std::string& name, Library library = Library::Lessons);
 
 // The commands, each with the values the command line gives it. Values
 // checked against the scenario (a tick within the run) stay text until it
@@ -148,9 +151,16 @@ struct SweepCommand {
   std::optional<std::string> path;
 };
 
+// --check EXERCISE RUN...: each run replayed and checked against the exercise.
+struct CheckCommand {
+  std::string exercise;           // a file or a built-in exercise's name
+  std::vector<std::string> runs;  // "-": standard input, once
+  bool csv = false;
+};
+
 using Command = std::variant<HelpCommand, VersionCommand, RunCommand, SimcCommand,
                              IdentifyCommand, MarginsCommand, LoadTestCommand, RelayCommand,
-                             CompareCommand, SweepCommand>;
+                             CompareCommand, SweepCommand, CheckCommand>;
 
 // Parses the arguments into `command`: every option that does not go with
 // the others, a missing or repeated value and a value out of range is a

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "lab/compare.h"
+#include "lab/exercise.h"
 #include "lab/identify.h"
 #include "lab/identify_picture.h"
 #include "lab/loop_analysis.h"
@@ -260,6 +261,51 @@ Outcome Execute(const SweepCommand& command) {
     }
   }
   return Print(SweepCsv(plan, points));
+}
+
+}  // namespace tarnwick::trace
+
+namespace tarnwick::trace {
+
+// --check EXERCISE RUN...: every run replayed and checked, one row each. A
+// run that does not follow the exercise is a failed row with its reason; a
+// run that cannot be read is said on standard error and leaves its row out,
+// and the status is then 2, after the rest were checked.
+Outcome Execute(const CheckCommand& command) {
+  Scenario exercise;
+  std::int64_t exerciseTicks = 0;
+  std::string exerciseName;
+  if (Outcome error = ReadScenario(command.exercise, false, exercise, exerciseTicks, exerciseName,
+                                   Library::Exercises)) {
+    return error;
+  }
+  if (std::string problem = ExerciseProblem(exercise); !problem.empty()) {
+    return InputError(Printable(exerciseName, SIZE_MAX) + ": " + problem);
+  }
+  std::vector<CheckedRun> checked;
+  int unreadable = 0;
+  for (const std::string& path : command.runs) {
+    Scenario run;
+    std::int64_t ticks = 0;
+    std::string name;
+    // A run is a file: it is not looked up among the lessons.
+    const std::optional<std::string> file =
+        path == "-" || path.find('/') != std::string::npos ? path : "./" + path;
+    if (Outcome error = ReadScenario(file, false, run, ticks, name)) {
+      ExitStatus(*error);
+      ++unreadable;
+      continue;
+    }
+    checked.push_back({path, CheckRun(exercise, exerciseTicks, run, ticks)});
+  }
+  const std::string text =
+      command.csv ? CheckCsv(exercise, checked) : CheckTable(exercise, checked);
+  if (Outcome error = Print(text)) return error;
+  if (unreadable > 0) {
+    return InputError(std::to_string(unreadable) + (unreadable == 1 ? " run" : " runs") +
+                      " could not be read");
+  }
+  return {};
 }
 
 }  // namespace tarnwick::trace

@@ -1,6 +1,7 @@
 // The tuning lab's commands: --simc and --identify (settings from a model or
 // a step test), --margins (the loop's margins where a run leaves it),
-// --load-test and --relay (tests on the running loop), --compare (runs side by side) and --sweep (a grid of tunings). Each runs with the values the command line has checked and
+// --load-test and --relay (tests on the running loop), --compare (runs side by side), --sweep (a grid of tunings) and --check
+// (handed-in runs of an exercise, replayed and checked). Each runs with the values the command line has checked and
 // writes its output.
 #pragma once
 
@@ -15,5 +16,6 @@ Outcome Execute(const LoadTestCommand& command);
 Outcome Execute(const RelayCommand& command);
 Outcome Execute(const CompareCommand& command);
 Outcome Execute(const SweepCommand& command);
+Outcome Execute(const CheckCommand& command);
 
 }  // namespace tarnwick::trace

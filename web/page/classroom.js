@@ -3,7 +3,9 @@
 // Resume, Restart and the speed; the four lessons, played through the
 // page's own controls with their captions and the step figures of each
 // step; the step test; the run's CSV, scenario and picture; a scenario file
-// played back; links that open a lesson at a speed.
+// played back; links that open a lesson at a speed. An exercise plays
+// here too, its setup whatever the student does (exercise.js shows its
+// task and checks it); Restart plays it again.
 //
 // The figures, the step test, the scenario, the CSV and the picture come
 // from the model module, made by tarnwick-trace's own code for the run's
@@ -62,7 +64,8 @@ function lessonTitle(lesson) {
 
 // The link's settings, #lesson=N&speed=S, for lessons 1 to `lessons`:
 // { lesson, speed } (null where not given or not right) and `wrong`, what
-// of the link is not right, in words.
+// of the link is not right, in words. An exercise=N is the exercises'
+// (exercise.js follows it): here only whether the link names one.
 export function readLink(hash, lessons) {
   const params = new URLSearchParams(hash.replace(/^#/, ''));
   const wrong = [];
@@ -75,8 +78,10 @@ export function readLink(hash, lessons) {
   };
   const lesson = read('lesson', (n) => Number.isInteger(n) && n >= 1 && n <= lessons, `is not a lesson (they are 1 to ${lessons})`);
   const speed = read('speed', (n) => SPEEDS.includes(n), `is not a speed (${SPEEDS.join(', ')})`);
-  for (const name of params.keys()) if (name !== 'lesson' && name !== 'speed') wrong.push(`${name} is not a setting of the link`);
-  return { lesson, speed, wrong };
+  for (const name of params.keys()) {
+    if (name !== 'lesson' && name !== 'speed' && name !== 'exercise') wrong.push(`${name} is not a setting of the link`);
+  }
+  return { lesson, speed, wrong, exercise: params.has('exercise') };
 }
 
 function element(tag, attributes = {}, text = undefined) {
@@ -257,16 +262,20 @@ export class Classroom {
     if (record) this.writeLink();
   }
 
-  // Restart: a lesson that plays starts again; otherwise free play afresh.
+  // Restart: an exercise starts again from its setup (another attempt), a
+  // lesson that plays starts again; otherwise free play afresh.
   restartChosen() {
     const p = this.playing;
-    if (p && p.live && p.number) this.startLesson(p.number, true, false);
-    else this.restart();
+    if (p?.task) this.play(p.label, p.source, p.scenario);
+    else if (p && p.live && p.number) this.startLesson(p.number, true, false);
+    else this.freePlay();
   }
 
-  restart(record = true) {
+  // The state of opening in free play: nothing plays (an exercise ends).
+  freePlay(record = true) {
     ++this.reading;
     this.playing = null;
+    this.page.hooks.fire('play', null);
     this.waiting = false;
     this.ownActions = false;
     this.source = 'free-play';
@@ -281,7 +290,7 @@ export class Classroom {
   startChosen() {
     const number = Number(this.choice.value);
     if (number > 0) this.startLesson(number);
-    else this.ask('Free play', () => this.restart());
+    else this.ask('Free play', () => this.freePlay());
   }
 
   // Does `action` at once, unless the run holds the operator's own actions:
@@ -403,7 +412,12 @@ export class Classroom {
     this.page.restart();
     this.source = source;
     this.playing = { label, number, events: scenario.events, captions: scenario.captions, ticks: scenario.ticks, next: 0, nextCaption: 0, live: true, ended: false };
-    this.say(`${label}: playing. Moving a control takes over from the lesson.`);
+    // An exercise's setup plays whatever the student does (exercise.js).
+    if (scenario.task) Object.assign(this.playing, { scenario, source, task: scenario.task, exerciseNumber: scenario.exerciseNumber });
+    this.say(scenario.task
+      ? `${label}: its setup plays whatever you do; reach the goals with the controls that are not locked.`
+      : `${label}: playing. Moving a control takes over from the lesson.`);
+    this.page.hooks.fire('play', this.playing);
     if (!this.page.clock.running) this.page.run();
   }
 
@@ -461,13 +475,19 @@ export class Classroom {
   // One event through the window's own controls, as the student's input
   // would make it: the slider moves, the button acts.
   act(event) {
+    // An exercise's setup happens whatever the student does: a thumb the
+    // student holds on its slider is let go first (the student's release).
+    if (this.playing?.task) {
+      const bar = this.page.control(this.page.controls.target(event).role);
+      if (bar?.thumbAt != null && bar.releaseThumb) bar.releaseThumb();
+    }
     this.page.apply(event);
   }
 
   // Any action not played by the lesson is the student's: the lesson stops
   // playing there, and the run goes on as free play.
   tookOver() {
-    if (this.applying || !this.playing?.live) return;
+    if (this.applying || !this.playing?.live || this.playing.task) return;
     this.playing.live = false;
     this.waiting = false;
     this.caption.textContent = '';
@@ -615,8 +635,10 @@ export class Classroom {
   linkNow() {
     const params = [];
     const lesson = Number(this.choice.value);
+    const exercise = this.playing?.exerciseNumber ?? 0;
     if (lesson > 0) params.push(`lesson=${lesson}`);
-    if (this.page.clock.speed !== 1 || lesson > 0) params.push(`speed=${this.page.clock.speed}`);
+    if (exercise > 0) params.push(`exercise=${exercise}`);
+    if (this.page.clock.speed !== 1 || lesson > 0 || exercise > 0) params.push(`speed=${this.page.clock.speed}`);
     return params.length ? `#${params.join('&')}` : '';
   }
 
@@ -632,10 +654,10 @@ export class Classroom {
   // start (or free play, where it names none and a lesson plays), its
   // speed. What of it is not right is said, and the address corrected.
   followLink() {
-    const { lesson, speed, wrong } = readLink(location.hash, this.lessons.length);
+    const { lesson, speed, wrong, exercise } = readLink(location.hash, this.lessons.length);
     this.setSpeed(speed ?? 1, false);
     if (lesson && Number(this.choice.value) !== lesson) this.startLesson(lesson, false);
-    else if (!lesson && this.playing?.live && this.playing.number) this.restart(false);
+    else if (!lesson && !exercise && this.playing?.live && (this.playing.number || this.playing.task)) this.freePlay(false);
     if (wrong.length) this.say(`The address's ${wrong.join('; ')}: ${this.linkNow() || 'free play at 1x'} is what plays.`);
     this.writeLink(false);
   }

@@ -18,6 +18,8 @@ export const PAGE_HOOKS = [
   'scale',       // layout.js: the window's new scale (CSS px to a window pixel)
   'resolution',  // layout.js: device pixels to a window pixel for every surface (k)
   'room',        // classroom.js: a strip beside the window may have changed its size
+  'play',        // classroom.js: a lesson, a file or an exercise begins to play ({label, source, task, ...}); null: free play
+  'refused',     // page.js: an act on a locked control refused (the control's role)
 ];
 
 export class Hooks {

@@ -55,7 +55,9 @@ export function labOf(model) {
         for (let i = 0; i < x.tw_loaded_caption_count(); ++i) {
           captions.push({ tick: x.tw_loaded_caption_tick(i), text: text(x.tw_loaded_caption_text(i)) });
         }
-        return { ticks: ticks < 0 ? null : ticks, events, captions };
+        // An exercise's task ({title, goals: [{tick, text}], locks}), or null.
+        const task = JSON.parse(text(x.tw_loaded_task()));
+        return { ticks: ticks < 0 ? null : ticks, events, captions, task };
       };
       if (!slowly) {
         readEvents(count);
@@ -93,6 +95,12 @@ export function labOf(model) {
       return { ok: true, text: report, settings: [0, 1, 2].map((i) => x.tw_identified(i)) };
     },
     picture: (name) => text(withText(name, (at, n) => x.tw_picture_svg(at, n))),
+    // The run so far checked against the exercise opened last, as
+    // tarnwick-trace --check checks its hand-in (`ended`: every goal
+    // judged): { goals: [{judged, met, figure}], passed, reason, verdict }.
+    exerciseCheck: (ended) => JSON.parse(text(x.tw_exercise_check(ended ? 1 : 0))),
+    // The hand-in file: the run with the exercise's title and the name.
+    handIn: (name, comment) => withText(name, (at, n) => withText(comment, (at2, n2) => text(x.tw_hand_in(at, n, at2, n2)))),
     // The run so far over ticks [from, to] (0, 0: all of it) as
     // tarnwick-trace --plot draws it for the scenario named `name`.
     runPlot: (from, to, name) => text(withText(name, (at, n) => x.tw_run_plot_svg(from, to, at, n))),

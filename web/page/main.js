@@ -10,6 +10,7 @@ import { Hooks } from './hub.js';
 import { Page } from './page.js';
 import { FingerStrip } from './touch_strip.js';
 import { Classroom } from './classroom.js';
+import { Exercises } from './exercise.js';
 import { LookBack } from './look_back.js';
 import { LabTests } from './lab_tests.js';
 import { Layout } from './layout.js';
@@ -70,6 +71,7 @@ async function start() {
   installTestHook(page);
   const fingers = new FingerStrip(page);
   const classroom = new Classroom(page);
+  const exercises = new Exercises(page, classroom);
   new LookBack(page, classroom);
   page.labTests = new LabTests(page, classroom);
   const layout = new Layout(page, { fingers, classroom });
@@ -78,7 +80,9 @@ async function start() {
   page.build();
   page.listen();
   layout.listen();
+  exercises.listen();
   classroom.listen();
+  exercises.followLink();
   classroom.followLink();
   page.run();
   document.body.classList.remove('loading');

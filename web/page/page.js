@@ -37,6 +37,7 @@ export class Page {
     this.ticks = 0;
     this.lastDisplay = null;
     this.layout = null;  // the layout owner (layout.js), once the start made it
+    this.refuses = null;  // (role) => whether an act on the control is refused (an exercise's lock)
     this.clock = new Clock(() => this.step(), { onHeld: (ms) => this.hooks.fire('held', ms) });
     this.hooks.on('resolution', (k) => this.setResolution(k));
     this.description = new DescriptionWindow(this);
@@ -76,8 +77,17 @@ export class Page {
   // An act of the operator on a control, whichever way it came (the
   // window's control, the finger strip's, a played event): the model's
   // action, announced as the scenario event it is; then what the model
-  // shows, except while a thumb is held (the next tick shows that).
+  // shows, except while a thumb is held (the next tick shows that). This is
+  // the one place an act reaches the model, so a locked control is refused
+  // here.
   operate(role, act, position) {
+    // A control an exercise locks does nothing (exercise.js says which);
+    // the slider shows the model's position again.
+    if (this.refuses?.(role)) {
+      this.refresh();
+      this.hooks.fire('refused', role);
+      return;
+    }
     actOnModel(this.model, this.controls.role(role), act, position);
     this.hooks.fire('action', this.controls.eventOf(role, act, position, this.ticks + 1));
     if (act !== 'drag') this.refresh();
