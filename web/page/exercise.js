@@ -82,8 +82,8 @@ export class Exercises {
       if (number > 0) this.start(number);
       else this.classroom.freePlay();
     });
-    this.name = element('input', { type: 'text', id: 'student-name', placeholder: 'Your name', 'aria-label': 'Your name', maxlength: '80' });
-    this.handIn = element('button', { type: 'button', disabled: '' }, 'Hand in');
+    this.name = element('input', { type: 'text', id: 'student-name', placeholder: 'Your name', 'aria-label': 'Your name', maxlength: '80', hidden: '' });
+    this.handIn = element('button', { type: 'button', disabled: '', hidden: '' }, 'Hand in');
     this.handIn.addEventListener('click', () => this.download());
     group.append(label, this.choice, this.name, this.handIn);
     this.classroom.controls.append(group);
@@ -170,6 +170,10 @@ export class Exercises {
     const a = this.active;
     this.panel.hidden = !a;
     this.handIn.disabled = !a;
+    // The name and Hand in only while an exercise plays: the strip keeps
+    // its room for the figures otherwise.
+    this.name.hidden = !a;
+    this.handIn.hidden = !a;
     if (!a) {
       this.classroom.fitAgain();
       return;

@@ -366,8 +366,10 @@ export class Layout {
     this.zoomBar = { bar, text };
   }
 
-  // The Present button at the end of the classroom strip's controls, and
-  // the way back that stands in for the strip while presenting.
+  // The Present button at the end of the classroom strip's controls (in the
+  // row of the files, which has room, so that it takes no row of its own
+  // from the figures), and the way back that stands in for the strip while
+  // presenting.
   makePresentation() {
     this.presentButton = document.createElement('button');
     this.presentButton.type = 'button';
@@ -375,7 +377,7 @@ export class Layout {
     this.presentButton.textContent = 'Present';
     this.presentButton.title = 'The window as large as the screen allows, this strip hidden (Escape brings it back)';
     this.presentButton.addEventListener('click', () => this.present(true));
-    this.classroom.controls.append(this.presentButton);
+    (this.classroom.controls.querySelector('[aria-label="Files"]') ?? this.classroom.controls).append(this.presentButton);
     this.back = document.createElement('button');
     this.back.type = 'button';
     this.back.id = 'present-back';
