@@ -14,6 +14,7 @@
 // The strip follows the page's hooks (the clock's ticks, its run and stop,
 // each build of the window, the operator's actions); the layout places it
 // and sizes its notes, and hears on the 'room' hook when its texts change.
+import { element } from './dom.js';
 import { labOf } from './lab.js';
 // The lessons of lessons/, made into a module by the web build.
 import { LESSONS } from 'tarnwick-lessons';
@@ -82,16 +83,6 @@ export function readLink(hash, lessons) {
     if (name !== 'lesson' && name !== 'speed' && name !== 'exercise') wrong.push(`${name} is not a setting of the link`);
   }
   return { lesson, speed, wrong, exercise: params.has('exercise') };
-}
-
-function element(tag, attributes = {}, text = undefined) {
-  const node = document.createElement(tag);
-  for (const [name, value] of Object.entries(attributes)) {
-    if (name === 'className') node.className = value;
-    else node.setAttribute(name, value);
-  }
-  if (text !== undefined) node.textContent = text;
-  return node;
 }
 
 export class Classroom {

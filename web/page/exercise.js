@@ -15,6 +15,7 @@
 //
 // The built-in exercises (exercises/*.txt) are chosen in the strip or by a
 // link, #exercise=N; an exercise file opened with Open scenario plays too.
+import { element } from './dom.js';
 import { labOf } from './lab.js';
 // The exercises of exercises/, made into a module by the web build.
 import { LESSONS as EXERCISE_FILES } from 'tarnwick-exercises';
@@ -22,16 +23,6 @@ import { LESSONS as EXERCISE_FILES } from 'tarnwick-exercises';
 // Ticks between two live checks of the goals (one a second of plant time):
 // each replays the run so far.
 const CHECK_EVERY = 4;
-
-function element(tag, attributes = {}, text = undefined) {
-  const node = document.createElement(tag);
-  for (const [name, value] of Object.entries(attributes)) {
-    if (name === 'className') node.className = value;
-    else node.setAttribute(name, value);
-  }
-  if (text !== undefined) node.textContent = text;
-  return node;
-}
 
 // The link's exercise and speed: #exercise=N&speed=S.
 function readLink() {

@@ -11,19 +11,11 @@
 // notes (Classroom.addTools); the page's hooks say when a tuning slider
 // moves and when the run starts afresh.
 
+import { element } from './dom.js';
+
 const utf8 = new TextDecoder('utf-8');
 const encoder = new TextEncoder();
 const TUNING = new Set(['gain', 'integral', 'derivative']);
-
-function element(tag, attributes = {}, text = undefined) {
-  const node = document.createElement(tag);
-  for (const [name, value] of Object.entries(attributes)) {
-    if (name === 'className') node.className = value;
-    else node.setAttribute(name, value);
-  }
-  if (text !== undefined) node.textContent = text;
-  return node;
-}
 
 // The module's calls for the tests: each takes the run's file name and
 // gives { ok, text } (an error's text when not ok).

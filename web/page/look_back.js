@@ -9,17 +9,9 @@
 // The pictures and the figures come from the model module (lab.js): the
 // runner's own code on the runs' scenarios.
 
-function element(tag, attributes = {}, text = undefined) {
-  const node = document.createElement(tag);
-  for (const [name, value] of Object.entries(attributes)) {
-    if (name === 'className') node.className = value;
-    else node.setAttribute(name, value);
-  }
-  if (text !== undefined) node.textContent = text;
-  return node;
-}
-
 // Plant time of a tick's start (events apply before it) as m:ss.
+import { element } from './dom.js';
+
 function eventTime(tick) {
   const seconds = Math.floor((tick - 1) / 4);
   return `${Math.floor(seconds / 60)}:${String(seconds % 60).padStart(2, '0')}`;
