@@ -170,7 +170,14 @@ TEST(Compare, SetPointsInTheRunsColoursAsSteps) {
 // Ten runs, ten colours.
 TEST(Compare, EveryRunHasAColourOfItsOwn) {
   std::vector<CompareRun> runs;
-  for (int i = 0; i < kCompareMostRuns; ++i) runs.push_back({"r" + std::to_string(i) + ".txt", {}});
+  for (int i = 0; i < kCompareMostRuns; ++i) {
+    // Appended, not chained with +: GCC 12 warns falsely (-Wrestrict) on
+    // "r" + to_string(i) + ".txt" here.
+    std::string name = "r";
+    name += std::to_string(i);
+    name += ".txt";
+    runs.push_back({name, {}});
+  }
   const std::string svg =
       CompareSvg(runs, std::vector<LevelTrace>(runs.size(), LevelTrace(1, 4, kCompareColumns)), 1, 4);
   std::set<std::string> fills;
