@@ -111,7 +111,7 @@ export async function checkEveryScreen(resize, run) {
   for (const [width, height] of SCREENS) {
     const view = await resize(width, height);
     const at = `${view[0]}x${view[1]} (for ${width}x${height})`;
-    const free = await run(`tarnwickTest.page.classroom.restart(); tarnwickTest.stop(); return ${LAYOUT_CHECK};`);
+    const free = await run(`tarnwickTest.page.classroom.freePlay(); tarnwickTest.stop(); return ${LAYOUT_CHECK};`);
     const lesson = await run(`tarnwickTest.page.classroom.startLesson(3); tarnwickTest.stop(); tarnwickTest.page.step();
       return ${LAYOUT_CHECK};`);
     for (const p of free.problems) problems.push(`${at}, free play: ${p}`);
