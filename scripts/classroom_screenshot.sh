@@ -2,7 +2,7 @@
 # Regenerates docs/classroom-lesson-3.png, the README's picture of the page
 # playing lesson 3 in headless Chromium (1280 x 800): opened by its link at
 # 8x and taken at tick 2080 (520 s), 40 s after the step with DERIVATIVE 2 s,
-# the strip above the window with the step's caption and the figures of the
+# the classroom strip beside the window with the step's caption and the figures of the
 # steps before it. About a minute and a half: the lesson plays in real time at 8x.
 #
 #   scripts/classroom_screenshot.sh
